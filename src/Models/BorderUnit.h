@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Follows the enumeration pattern described in Models/CaptionPosition.h.
+
+namespace Tessary {
+
+// Unit of RenderRecipe::borderWidth: pixels of the full-resolution photo, or percent of the
+// photo's shorter side.
+enum class BorderUnit {
+    pixels,
+    percent,
+};
+
+QString storedString(BorderUnit value);
+std::optional<BorderUnit> borderUnitFromStoredString(const QString &text);
+
+constexpr std::array<BorderUnit, 2> allBorderUnits()
+{
+    return {BorderUnit::pixels, BorderUnit::percent};
+}
+
+// "px" for pixels, "%" for percent: the unit shown after the width.
+QString suffix(BorderUnit unit);
+
+size_t qHash(BorderUnit value, size_t seed = 0) noexcept;
+
+} // namespace Tessary

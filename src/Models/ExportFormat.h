@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Follows the enumeration pattern described in Models/CaptionPosition.h.
+
+namespace Tessary {
+
+// File format of exported images.
+enum class ExportFormat {
+    jpeg,
+    png,
+    tiff,
+    heic,
+};
+
+QString storedString(ExportFormat value);
+std::optional<ExportFormat> exportFormatFromStoredString(const QString &text);
+
+constexpr std::array<ExportFormat, 4> allExportFormats()
+{
+    return {ExportFormat::jpeg, ExportFormat::png, ExportFormat::tiff, ExportFormat::heic};
+}
+
+// Extension of exported files, without the dot: "jpg", "png", "tiff", "heic".
+QString filenameExtension(ExportFormat format);
+// Names the output type for the encoder: the MIME type of the format ("image/jpeg", "image/png",
+// "image/tiff", "image/heic").
+QString contentType(ExportFormat format);
+// Whether a quality setting applies (JPEG and HEIC).
+constexpr bool supportsQuality(ExportFormat format)
+{
+    return format == ExportFormat::jpeg || format == ExportFormat::heic;
+}
+
+size_t qHash(ExportFormat value, size_t seed = 0) noexcept;
+
+} // namespace Tessary

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Follows the enumeration pattern described in Models/CaptionPosition.h.
+
+namespace Tessary {
+
+// Colour space of the rendered image: sRGB, Display P3, or the source photo's own profile.
+enum class OutputColorProfile {
+    sRGB,
+    displayP3,
+    preserveSource,
+};
+
+QString storedString(OutputColorProfile value);
+std::optional<OutputColorProfile> outputColorProfileFromStoredString(const QString &text);
+
+constexpr std::array<OutputColorProfile, 3> allOutputColorProfiles()
+{
+    return {OutputColorProfile::sRGB, OutputColorProfile::displayP3, OutputColorProfile::preserveSource};
+}
+
+size_t qHash(OutputColorProfile value, size_t seed = 0) noexcept;
+
+} // namespace Tessary

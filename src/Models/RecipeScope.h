@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Follows the enumeration pattern described in Models/CaptionPosition.h.
+
+namespace Tessary {
+
+// Whether edits and the export use the batch recipe (batch) or each photo's own recipe where it
+// has one (selected). Not stored in JSON; RenderRecipe::resolve applies it.
+enum class RecipeScope {
+    batch,
+    selected,
+};
+
+QString storedString(RecipeScope value);
+std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text);
+
+constexpr std::array<RecipeScope, 2> allRecipeScopes()
+{
+    return {RecipeScope::batch, RecipeScope::selected};
+}
+
+size_t qHash(RecipeScope value, size_t seed = 0) noexcept;
+
+} // namespace Tessary
