@@ -19,6 +19,10 @@ namespace ImagePropertyKey {
 inline const QString pixelWidth = QStringLiteral("PixelWidth"); // double, stored width
 inline const QString pixelHeight = QStringLiteral("PixelHeight"); // double, stored height
 inline const QString orientation = QStringLiteral("Orientation"); // double 1...8, when recorded
+// HEIF only: the size as coded (ispe), before the file's rotation and crop boxes give PixelWidth
+// and PixelHeight; the decoder allocates this size first. double.
+inline const QString codedPixelWidth = QStringLiteral("CodedPixelWidth");
+inline const QString codedPixelHeight = QStringLiteral("CodedPixelHeight");
 inline const QString tiffGroup = QStringLiteral("{TIFF}");
 inline const QString exifGroup = QStringLiteral("{Exif}");
 inline const QString iptcGroup = QStringLiteral("{IPTC}");

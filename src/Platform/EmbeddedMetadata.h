@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/ImageProperties.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace Tessary {
+
+// The EXIF, TIFF, IPTC and XMP values of an image file, as read with exiv2 and mapped to the
+// property keys by Exiv2PropertyMap. A plain value.
+struct EmbeddedMetadata
+{
+    QVariantMap tiff; // the {TIFF} group: tags of the first image directory
+    QVariantMap exif; // the {Exif} group
+    QVariantMap iptc; // the {IPTC} group
+    XmpValues xmp;
+    std::optional<int> orientation; // the recorded EXIF/TIFF orientation, any number
+
+    // Reads the metadata of the file at `path` (JPEG, PNG, TIFF or HEIF). Never throws: a file
+    // exiv2 cannot read has no metadata. Any thread.
+    static EmbeddedMetadata read(const QString &path);
+};
+
+} // namespace Tessary

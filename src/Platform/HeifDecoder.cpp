@@ -1,0 +1,160 @@
+#include "Platform/HeifDecoder.h"
+
+#include "Platform/ImageTransforms.h"
+
+#include <QFile>
+
+#include <memory>
+
+#include <libheif/heif.h>
+
+namespace Tessary::HeifDecoder {
+
+namespace {
+
+// libheif's own default refuses sides above 32,768 pixels; photos may be larger.
+constexpr int s_maximumSide = 65'535;
+
+struct ContextFree
+{
+    void operator()(heif_context *context) const { heif_context_free(context); }
+};
+struct HandleRelease
+{
+    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+};
+struct NclxFree
+{
+    void operator()(heif_color_profile_nclx *nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+struct OptionsFree
+{
+    void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
+};
+
+struct Opened
+{
+    std::unique_ptr<heif_context, ContextFree> context;
+    std::unique_ptr<heif_image_handle, HandleRelease> primary;
+};
+
+std::optional<Opened> open(const QString &path)
+{
+    Opened opened;
+    opened.context.reset(heif_context_alloc());
+    if (!opened.context)
+        return std::nullopt;
+    heif_context_set_maximum_image_size_limit(opened.context.get(), s_maximumSide);
+    if (heif_context_read_from_file(opened.context.get(), QFile::encodeName(path).constData(), nullptr).code
+        != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle *primary = nullptr;
+    if (heif_context_get_primary_image_handle(opened.context.get(), &primary).code != heif_error_Ok || !primary)
+        return std::nullopt;
+    opened.primary.reset(primary);
+    return opened;
+}
+
+std::optional<ColorProfile> profileOf(const heif_image_handle *handle)
+{
+    const size_t length = heif_image_handle_get_raw_color_profile_size(handle);
+    if (length > 0 && length <= size_t(std::numeric_limits<qsizetype>::max())) {
+        QByteArray icc(qsizetype(length), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok)
+            return ColorProfile::fromIcc(icc);
+        return std::nullopt;
+    }
+    heif_color_profile_nclx *nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+        return std::nullopt;
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> owned(nclx);
+    switch (nclx->color_primaries) {
+    case heif_color_primaries_ITU_R_BT_709_5:
+        return ColorProfile::sRGB();
+    case heif_color_primaries_SMPTE_EG_432_1:
+        return ColorProfile::displayP3();
+    default:
+        return std::nullopt;
+    }
+}
+
+void releaseImage(void *image)
+{
+    heif_image_release(static_cast<heif_image *>(image));
+}
+
+std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+{
+    const std::optional<Opened> opened = open(path);
+    if (!opened)
+        return std::nullopt;
+    const heif_image_handle *handle = opened->primary.get();
+    if (QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)) != expectedSize
+        || expectedSize.isEmpty())
+        return std::nullopt;
+
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    if (!options)
+        return std::nullopt;
+    options->convert_hdr_to_8bit = 1;
+    heif_image *decoded = nullptr;
+    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get()).code
+            != heif_error_Ok
+        || !decoded)
+        return std::nullopt;
+
+    // The QImage shares libheif's buffer and releases it when the last copy goes.
+    int stride = 0;
+    uint8_t *pixels = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
+    const QSize size(heif_image_get_width(decoded, heif_channel_interleaved),
+                     heif_image_get_height(decoded, heif_channel_interleaved));
+    if (!pixels || size != expectedSize || stride < size.width() * 4 || stride % 4 != 0) {
+        heif_image_release(decoded);
+        return std::nullopt;
+    }
+    const bool straightAlpha
+        = heif_image_handle_has_alpha_channel(handle) && !heif_image_handle_is_premultiplied_alpha(handle);
+    QImage image(pixels, size.width(), size.height(), stride,
+                 straightAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBA8888_Premultiplied, releaseImage,
+                 decoded);
+    if (image.isNull()) {
+        heif_image_release(decoded);
+        return std::nullopt;
+    }
+    if (straightAlpha)
+        image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    image = ImageTransforms::resampled(image, ImageTransforms::boundedSize(expectedSize, maximumDimension));
+    if (image.isNull())
+        return std::nullopt;
+    return PixelImage(std::move(image), profileOf(handle));
+}
+
+} // namespace
+
+std::optional<Info> inspect(const QString &path)
+{
+    try {
+        const std::optional<Opened> opened = open(path);
+        if (!opened)
+            return std::nullopt;
+        const heif_image_handle *handle = opened->primary.get();
+        Info info;
+        info.imageCount = heif_context_get_number_of_top_level_images(opened->context.get());
+        info.size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        info.codedSize = QSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+        return info;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+{
+    try {
+        return decodeFile(path, expectedSize, maximumDimension);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Tessary::HeifDecoder

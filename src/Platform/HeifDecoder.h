@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/PixelImage.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace Tessary::HeifDecoder {
+
+// What the container of a HEIF file says about its primary image, read without decoding.
+struct Info
+{
+    int imageCount = 0; // top-level images
+    QSize size; // the primary image as decoded: after its rotation, mirroring and crop boxes
+    QSize codedSize; // the primary image as coded (ispe), which the decoder allocates first
+};
+
+// The container facts of the HEIF file at `path`; nullopt when libheif cannot read it or it has
+// no primary image. Sides up to 65,535 pixels are accepted here, so that callers can apply
+// their own, smaller limits and name the size they refuse.
+std::optional<Info> inspect(const QString &path);
+
+// Decodes the primary image of the HEIF file at `path` upright: libheif applies the file's
+// rotation, mirroring and crop boxes (an EXIF orientation inside the file is not applied).
+// Reduced so that neither side exceeds `maximumDimension` (see ImageTransforms::boundedSize);
+// HDR images are reduced to 8 bits. The image carries the embedded ICC profile, or sRGB or
+// Display P3 when the file describes its colours by those primaries instead. nullopt when the
+// decoded size differs from `expectedSize`, when the file is damaged, or when memory runs out.
+// Decoding runs on the calling thread (plus libheif's own tile threads). Any thread.
+std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension);
+
+} // namespace Tessary::HeifDecoder

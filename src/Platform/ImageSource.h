@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Platform/EmbeddedMetadata.h"
+#include "Platform/ImageProperties.h"
+#include "Platform/ImageTypeIdentifier.h"
+#include "Platform/PixelImage.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Tessary {
+
+// An image file opened for reading: its type recognised from its content, its properties and
+// XMP values, and decodes of its first image (the primary image of a HEIF file). Nothing decoded
+// is cached: every decode reads the file afresh. JPEG, PNG, TIFF and HEIC/HEIF files are
+// decoded; other image types are recognised and named but not decoded.
+//
+// One object is used by one thread at a time; separate objects of the same file are independent.
+// Nothing here throws or writes to stderr: failures are empty results.
+class ImageSource
+{
+public:
+    // Opens the file at the local `path` and reads its first bytes; nullopt when it cannot be
+    // opened or read (missing, a folder, no permission).
+    static std::optional<ImageSource> create(const QString &path);
+
+    const QString &path() const { return m_path; }
+
+    // The type of the content; nullopt when it matches no type the system knows.
+    const std::optional<ImageTypeIdentifier> &type() const { return m_type; }
+
+    // The number of images: 1 for JPEG and PNG; the directories of a TIFF and the top-level
+    // images of a HEIF file (0 when the container cannot be read); 1 for another image type;
+    // 0 for content that is no image.
+    int count() const;
+
+    // The properties of the first image: the stored PixelWidth and PixelHeight as the header
+    // declares them, the Orientation when one is recorded, and the {TIFF}, {Exif} and {IPTC}
+    // groups that have values (see Exiv2PropertyMap). For a HEIF file PixelWidth and PixelHeight
+    // are the size as decoded, after the file's rotation and crop boxes, the Orientation is always
+    // 1 (the boxes are the orientation; an EXIF orientation inside HEIF is not applied) and
+    // CodedPixelWidth and CodedPixelHeight give the coded size. The size keys are missing when
+    // the header cannot be read. nullopt for types that are not decoded.
+    std::optional<ImageProperties> properties() const;
+
+    // The XMP values of the first image (see Exiv2PropertyMap::xmpEntries); empty when there are
+    // none.
+    XmpValues xmpValues() const;
+
+    // The first image decoded from the full image (never from an embedded thumbnail), upright
+    // (the orientation of properties() applied), reduced so that neither side exceeds
+    // `maximumDimension` and never enlarged: a `maximumDimension` of at least the longer side
+    // gives the whole image, exactly the stored size oriented. The image carries the file's colour
+    // profile, if any. nullopt when the file cannot be decoded (damaged, truncated, an
+    // unsupported coding, out of memory) or `maximumDimension` is below 1. Costs a full decode
+    // except for JPEG, where libjpeg decodes reduced sizes directly.
+    std::optional<PixelImage> createOrientedImage(int maximumDimension) const;
+
+private:
+    enum class Format { jpeg, png, tiff, heif, otherImage, none };
+
+    ImageSource(QString path, std::optional<ImageTypeIdentifier> type);
+
+    const EmbeddedMetadata &metadata() const;
+    std::optional<QSize> storedSize() const;
+
+    QString m_path;
+    std::optional<ImageTypeIdentifier> m_type;
+    Format m_format = Format::none;
+    mutable std::optional<EmbeddedMetadata> m_metadata;
+};
+
+} // namespace Tessary

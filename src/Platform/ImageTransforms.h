@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace Tessary::ImageTransforms {
+
+// The size an image of `stored` size is reduced to so that neither side exceeds
+// `maximumDimension` (> 0): the longer side becomes `maximumDimension`, the shorter one keeps the
+// aspect ratio, rounded to the nearest pixel and at least 1. Never larger than `stored`.
+QSize boundedSize(QSize stored, qint64 maximumDimension);
+
+// `image` resampled to exactly `size` by area averaging (a good reduction, no aliasing); the image
+// itself when it already has that size. A null image when memory runs out.
+QImage resampled(const QImage &image, QSize size);
+
+// `image` turned upright from how it is stored under an EXIF/TIFF orientation: 2 mirrors it
+// left to right, 3 turns it by 180°, 4 mirrors it top to bottom, 5 transposes it, 6 turns it 90°
+// clockwise, 7 transverses it, 8 turns it 90° counter-clockwise; any other value leaves it as it
+// is. A null image when memory runs out.
+QImage oriented(const QImage &image, int orientation);
+
+} // namespace Tessary::ImageTransforms

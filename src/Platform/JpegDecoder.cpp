@@ -1,0 +1,264 @@
+#include "Platform/JpegDecoder.h"
+
+#include "Platform/ImageTransforms.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
+#include <lcms2.h>
+
+namespace Tessary::JpegDecoder {
+
+namespace {
+
+// A progressive file may hold any number of scans, each a full pass over the coefficients;
+// real encoders write at most a few dozen.
+constexpr int s_maximumScans = 500;
+
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool truncated = false;
+};
+
+[[noreturn]] void exitOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+}
+
+void noteWarning(j_common_ptr info, int level)
+{
+    // A file that ends early is padded by libjpeg with grey; we refuse it instead. Other warnings
+    // (extraneous bytes, odd markers) are common in camera files and harmless.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager *>(info->err)->truncated = true;
+}
+
+void dropMessage(j_common_ptr) { }
+
+void limitScans(j_common_ptr info)
+{
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > s_maximumScans)
+        exitOnError(info);
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+struct Decompressor
+{
+    jpeg_decompress_struct info{};
+    ErrorManager errors;
+    jpeg_progress_mgr progress{};
+    std::unique_ptr<std::FILE, FileCloser> file;
+    JOCTET *icc = nullptr;
+    unsigned int iccLength = 0;
+
+    // Safe on a zeroed or partly created object.
+    ~Decompressor()
+    {
+        jpeg_destroy_decompress(&info);
+        std::free(icc);
+    }
+};
+
+// The two stages that call into libjpeg keep no C++ objects of their own, so that a longjmp out
+// of libjpeg skips no destructor.
+bool readHeader(Decompressor &d)
+{
+    d.info.err = jpeg_std_error(&d.errors.base);
+    d.errors.base.error_exit = exitOnError;
+    d.errors.base.emit_message = noteWarning;
+    d.errors.base.output_message = dropMessage;
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_create_decompress(&d.info);
+    d.progress.progress_monitor = limitScans;
+    d.info.progress = &d.progress;
+    jpeg_stdio_src(&d.info, d.file.get());
+    jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength)) {
+        d.icc = nullptr;
+        d.iccLength = 0;
+    }
+    return !d.errors.truncated;
+}
+
+bool readPixels(Decompressor &d, QImage &image)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_start_decompress(&d.info);
+    if (int(d.info.output_width) != image.width() || int(d.info.output_height) != image.height()
+        || d.info.output_components != 4)
+        return false;
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW rows[8];
+        const int count = qMin<int>(8, int(d.info.output_height - d.info.output_scanline));
+        for (int i = 0; i < count; ++i)
+            rows[i] = image.scanLine(int(d.info.output_scanline) + i);
+        jpeg_read_scanlines(&d.info, rows, JDIMENSION(count));
+        if (d.errors.truncated)
+            return false;
+    }
+    jpeg_finish_decompress(&d.info);
+    return !d.errors.truncated;
+}
+
+// libjpeg's fast reduced inverse DCTs; 3/8 and the like have no SIMD path and cost more than
+// decoding at the next larger of these and resampling.
+int scaleDenominator(QSize stored, int maximumDimension)
+{
+    const qint64 longer = qMax(stored.width(), stored.height());
+    for (int denominator : {8, 4, 2}) {
+        if (longer >= qint64(maximumDimension) * denominator)
+            return denominator;
+    }
+    return 1;
+}
+
+// CMYK in place: through the embedded profile into sRGB when there is a CMYK profile, else by
+// the naive formula. Adobe's encoders store the inks inverted (255 = no ink).
+std::optional<ColorProfile> convertCmyk(QImage &image, bool inverted, const std::optional<ColorProfile> &profile)
+{
+    if (profile && profile->model() == ColorProfile::Model::cmyk) {
+        cmsHPROFILE input = cmsOpenProfileFromMem(profile->icc().constData(), cmsUInt32Number(profile->icc().size()));
+        cmsHPROFILE output = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM transform = nullptr;
+        if (input && output)
+            transform = cmsCreateTransform(input, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, output, TYPE_RGBA_8,
+                                           INTENT_PERCEPTUAL, 0);
+        if (input)
+            cmsCloseProfile(input);
+        if (output)
+            cmsCloseProfile(output);
+        if (transform) {
+            QByteArray row(qsizetype(image.width()) * 4, Qt::Uninitialized);
+            for (int y = 0; y < image.height(); ++y) {
+                uchar *line = image.scanLine(y);
+                std::memcpy(row.data(), line, size_t(row.size()));
+                cmsDoTransform(transform, row.constData(), line, cmsUInt32Number(image.width()));
+                for (int x = 0; x < image.width(); ++x)
+                    line[4 * x + 3] = 255;
+            }
+            cmsDeleteTransform(transform);
+            return ColorProfile::sRGB();
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *p = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            const int c = inverted ? p[0] : 255 - p[0];
+            const int m = inverted ? p[1] : 255 - p[1];
+            const int yellow = inverted ? p[2] : 255 - p[2];
+            const int k = inverted ? p[3] : 255 - p[3];
+            p[0] = uchar((c * k + 127) / 255);
+            p[1] = uchar((m * k + 127) / 255);
+            p[2] = uchar((yellow * k + 127) / 255);
+            p[3] = 255;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+{
+    Decompressor d;
+    d.file.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
+    if (!d.file || !readHeader(d))
+        return std::nullopt;
+    const QSize stored(int(d.info.image_width), int(d.info.image_height));
+    if (stored != expectedSize || stored.isEmpty())
+        return std::nullopt;
+
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    d.info.scale_num = 1;
+    d.info.scale_denom = unsigned(scaleDenominator(stored, maximumDimension));
+    jpeg_calc_output_dimensions(&d.info);
+
+    QImage image(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || !readPixels(d, image))
+        return std::nullopt;
+
+    std::optional<ColorProfile> profile;
+    if (d.icc && d.iccLength > 0)
+        profile = ColorProfile::fromIcc(QByteArray(reinterpret_cast<const char *>(d.icc), qsizetype(d.iccLength)));
+    if (cmyk)
+        profile = convertCmyk(image, d.info.saw_Adobe_marker, profile);
+
+    image = ImageTransforms::resampled(image, ImageTransforms::boundedSize(stored, maximumDimension));
+    if (image.isNull())
+        return std::nullopt;
+    return PixelImage(std::move(image), std::move(profile));
+}
+
+quint16 bigEndian16(const uchar *p)
+{
+    return quint16((p[0] << 8) | p[1]);
+}
+
+} // namespace
+
+std::optional<QSize> storedSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    uchar start[2];
+    if (file.read(reinterpret_cast<char *>(start), 2) != 2 || start[0] != 0xFF || start[1] != 0xD8)
+        return std::nullopt;
+    for (;;) {
+        uchar marker = 0;
+        if (!file.getChar(reinterpret_cast<char *>(&marker)) || marker != 0xFF)
+            return std::nullopt;
+        // A marker may be preceded by any number of fill bytes.
+        while (marker == 0xFF) {
+            if (!file.getChar(reinterpret_cast<char *>(&marker)))
+                return std::nullopt;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue; // markers without a segment
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt; // end of image or start of scan before any frame header
+        uchar header[7];
+        if (file.read(reinterpret_cast<char *>(header), 2) != 2)
+            return std::nullopt;
+        const quint16 length = bigEndian16(header);
+        if (length < 2)
+            return std::nullopt;
+        const bool isFrameHeader
+            = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrameHeader) {
+            if (length < 7 || file.read(reinterpret_cast<char *>(header + 2), 5) != 5)
+                return std::nullopt;
+            return QSize(bigEndian16(header + 5), bigEndian16(header + 3));
+        }
+        if (!file.seek(file.pos() + length - 2))
+            return std::nullopt;
+    }
+}
+
+std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+{
+    try {
+        return decodeFile(path, expectedSize, maximumDimension);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Tessary::JpegDecoder
