@@ -1,0 +1,391 @@
+#include "Imaging/ImageRenderer.h"
+
+#include "Imaging/ImagePipelineError.h"
+#include "Metadata/MetadataTemplateExpander.h"
+#include "Platform/CancellationError.h"
+#include "Platform/ColorMatcher.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace Tessary {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+enum class Column { left, center, right };
+enum class Row { top, middle, bottom };
+
+// Positions 0…8 are the image grid row by row; 9…11 the band above the photo, 12…14 the band below.
+Column columnOf(CaptionPosition position)
+{
+    const int index = static_cast<int>(position);
+    return static_cast<Column>(index < 9 ? index % 3 : (index - 9) % 3);
+}
+
+Row rowOf(CaptionPosition position)
+{
+    const int index = static_cast<int>(position);
+    if (index < 9)
+        return static_cast<Row>(index / 3);
+    return index < 12 ? Row::top : Row::bottom;
+}
+
+bool allFinite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
+
+void checkpoint(RenderCheckpoint point, const std::stop_token &stopToken,
+                const ImageRenderer::CheckpointObserver &observer)
+{
+    if (observer)
+        observer(point);
+    if (stopToken.stop_requested())
+        throw CancellationError();
+}
+
+// The faces of the five caption fonts, in the order asked for: the named face, installed open
+// faces of the same kind, then fontconfig's fallback for the style hint. "System" is pinned to
+// one UI family so that previews and exports look alike on every machine.
+struct CaptionFace
+{
+    QStringList families;
+    QFont::StyleHint hint = QFont::SansSerif;
+};
+
+CaptionFace faceFor(CaptionFont font)
+{
+    switch (font) {
+    case CaptionFont::system:
+        return {{u"Inter"_s, u"Noto Sans"_s, u"DejaVu Sans"_s}, QFont::SansSerif};
+    case CaptionFont::rounded:
+        return {{u"Arial Rounded MT Bold"_s, u"Comfortaa"_s, u"Quicksand"_s}, QFont::SansSerif};
+    case CaptionFont::serif:
+        return {{u"New York"_s, u"Noto Serif"_s, u"DejaVu Serif"_s}, QFont::Serif};
+    case CaptionFont::monospaced:
+        return {{u"SF Mono"_s, u"JetBrains Mono"_s, u"DejaVu Sans Mono"_s}, QFont::Monospace};
+    case CaptionFont::avenirNext:
+        return {{u"Avenir Next"_s, u"League Spartan"_s, u"TeX Gyre Adventor"_s}, QFont::SansSerif};
+    }
+    return {{u"Inter"_s}, QFont::SansSerif};
+}
+
+// The first installed family of each face, looked up once (fonts do not change while running);
+// the whole list when none is installed, for fontconfig to substitute.
+const QStringList &resolvedFamilies(CaptionFont font)
+{
+    static const std::array<QStringList, 5> resolved = [] {
+        std::array<QStringList, 5> families;
+        for (const CaptionFont each : allCaptionFonts()) {
+            const CaptionFace face = faceFor(each);
+            QStringList chosen = face.families;
+            for (const QString &family : face.families)
+                if (QFontDatabase::hasFamily(family)) {
+                    chosen = {family};
+                    break;
+                }
+            families[static_cast<size_t>(each)] = chosen;
+        }
+        return families;
+    }();
+    return resolved[static_cast<size_t>(font)];
+}
+
+std::optional<QColor> matchedColor(const RGBAColor &color, double alpha, const ColorProfile &profile)
+{
+    return ColorMatcher::convertColor(color.red, color.green, color.blue, alpha, profile);
+}
+
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+// The photo clipped to its rectangle, stretched into drawRect, after colour matching. At scale 1
+// the photo lands on whole pixels unscaled: an opaque photo is then matched straight into the
+// canvas, without an intermediate copy.
+bool drawPhoto(QImage &canvas, const PixelImage &source, const RenderLayout &layout, const ColorProfile &output)
+{
+    if (source.isNull())
+        return true;
+    const double canvasHeight = double(layout.canvasSize.height);
+    const QRectF target = layout.drawRect.toQt(canvasHeight);
+    const QPoint at(qRound(target.x()), qRound(target.y()));
+    const bool pixelExact = target == QRectF(QPointF(at), QSizeF(source.image().size()));
+
+    if (pixelExact && ColorMatcher::needsConversion(source.profile(), output) && isOpaque(source.image()))
+        return ColorMatcher::convertInto(source.image(), source.profile(), canvas, at, output);
+
+    const std::optional<PixelImage> matched = ColorMatcher::convert(source, output);
+    if (!matched)
+        return false;
+    QPainter painter(&canvas);
+    if (!painter.isActive())
+        return false;
+    if (pixelExact) {
+        painter.drawImage(at, matched->image());
+        return true;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(layout.imageRect.toQt(canvasHeight));
+    painter.drawImage(target, matched->image());
+    return true;
+}
+
+} // namespace
+
+PixelImage ImageRenderer::render(const PixelImage &source, const PixelSize &originalSize, const RenderRecipe &recipe,
+                                 const PhotoMetadata &metadata, const std::optional<PixelImage> &logo,
+                                 RenderSourceScale sourceScale, std::stop_token stopToken,
+                                 const CheckpointObserver &checkpointObserver)
+{
+    try {
+        const PixelSize decoded{source.width(), source.height()};
+        double scale = 1;
+        if (sourceScale == RenderSourceScale::fullResolution) {
+            if (decoded != originalSize)
+                throw ImagePipelineError::fullResolutionMismatch(originalSize, decoded);
+        } else {
+            scale = std::min(double(decoded.width) / double(originalSize.width),
+                             double(decoded.height) / double(originalSize.height));
+        }
+        checkpoint(RenderCheckpoint::afterScale, stopToken, checkpointObserver);
+
+        validateRenderBounds(originalSize, recipe, scale);
+        const RenderLayout layout = RenderLayout::calculate(originalSize, recipe, scale);
+        const ColorProfile output = outputColorSpace(source, recipe.outputColorProfile);
+
+        if (!ColorMatcher::canHoldRgba(output))
+            throw ImagePipelineError::renderingFailed();
+        QImage canvas(static_cast<int>(layout.canvasSize.width), static_cast<int>(layout.canvasSize.height),
+                      QImage::Format_RGBA8888_Premultiplied);
+        if (canvas.isNull())
+            throw ImagePipelineError::renderingFailed();
+        checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);
+
+        // The border colour over the whole canvas. Drawn over a cleared canvas it leaves exactly the
+        // colour (with its alpha), so one fill clears and paints: fresh memory is never left as is.
+        const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
+        if (!border)
+            throw ImagePipelineError::renderingFailed();
+        canvas.fill(*border);
+
+        if (!drawPhoto(canvas, source, layout, output))
+            throw ImagePipelineError::renderingFailed();
+
+        const bool drawsLogo = recipe.logo && recipe.logo->isEnabled && logo && !logo->isNull();
+        if (drawsLogo || recipe.captionEnabled) {
+            QPainter painter(&canvas);
+            if (!painter.isActive())
+                throw ImagePipelineError::renderingFailed();
+            const RenderCanvas target{painter, output};
+            if (drawsLogo && !drawLogo(*logo, target, layout, *recipe.logo, scale))
+                throw ImagePipelineError::renderingFailed();
+            if (recipe.captionEnabled) {
+                checkpoint(RenderCheckpoint::beforeCaption, stopToken, checkpointObserver);
+                const QString text = MetadataTemplateExpander::expand(recipe.captionTemplate(), metadata);
+                if (!text.isEmpty() && !drawCaption(text, target, layout, recipe, scale))
+                    throw ImagePipelineError::renderingFailed();
+            }
+        }
+        checkpoint(RenderCheckpoint::beforeImage, stopToken, checkpointObserver);
+        return PixelImage(std::move(canvas), output);
+    } catch (const std::bad_alloc &) {
+        throw ImagePipelineError::renderingFailed();
+    }
+}
+
+void ImageRenderer::validateRenderBounds(const PixelSize &originalSize, const RenderRecipe &recipe, double scale)
+{
+    if (!std::isfinite(recipe.borderWidth))
+        throw ImagePipelineError::invalidRenderRecipe();
+    if (!allFinite({recipe.captionFontSize, recipe.captionLineSpacing, recipe.captionPadding,
+                    recipe.captionVerticalPadding, recipe.captionOpacity}))
+        throw ImagePipelineError::invalidRenderRecipe();
+    if (const auto &logo = recipe.logo;
+        logo && !allFinite({logo->widthPercent, logo->horizontalPadding, logo->verticalPadding, logo->opacity}))
+        throw ImagePipelineError::invalidRenderRecipe();
+    if (!std::isfinite(scale) || scale <= 0)
+        throw ImagePipelineError::invalidRenderRecipe();
+    const double border = recipe.borderWidthFor(originalSize);
+    if (!std::isfinite(border))
+        throw ImagePipelineError::invalidRenderRecipe();
+
+    const double width = scale * (double(originalSize.width) + 2 * border);
+    const double height = scale * (double(originalSize.height) + 2 * border);
+    constexpr double maximumSide = 50000;
+    constexpr double maximumArea = 200000000;
+    const auto sideIsReasonable = [](double side) { return std::isfinite(side) && side >= 1 && side <= maximumSide; };
+    if (!sideIsReasonable(width) || !sideIsReasonable(height) || !(width * height <= maximumArea))
+        throw ImagePipelineError::unreasonableOutputDimensions(finiteInteger(width), finiteInteger(height));
+}
+
+qint64 ImageRenderer::finiteInteger(double value)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    if (!std::isfinite(value))
+        return largest;
+    const double rounded = std::round(value);
+    if (rounded <= 0)
+        return 0;
+    if (rounded >= 9223372036854775808.0) // 2^63
+        return largest;
+    return static_cast<qint64>(rounded);
+}
+
+ColorProfile ImageRenderer::outputColorSpace(const PixelImage &source, OutputColorProfile policy)
+{
+    switch (policy) {
+    case OutputColorProfile::sRGB:
+        return ColorProfile::sRGB();
+    case OutputColorProfile::displayP3:
+        return ColorProfile::displayP3();
+    case OutputColorProfile::preserveSource:
+        return source.profile() && source.profile()->isValid() ? *source.profile() : ColorProfile::sRGB();
+    }
+    return ColorProfile::sRGB();
+}
+
+LayoutRect ImageRenderer::captionArea(CaptionPosition position, const LayoutRect &imageRect,
+                                      const LayoutRect &canvasRect, double horizontalPadding, double verticalPadding)
+{
+    if (!isInBorder(position)) {
+        const double width = imageRect.width - 2 * horizontalPadding;
+        const double height = imageRect.height - 2 * verticalPadding;
+        if (!(width >= 0) || !(height >= 0))
+            return {};
+        return {imageRect.x + horizontalPadding, imageRect.y + verticalPadding, width, height};
+    }
+    const double x = canvasRect.minX() + horizontalPadding;
+    const double width = std::max(0.0, canvasRect.width - 2 * horizontalPadding);
+    if (rowOf(position) == Row::top) {
+        const double band = canvasRect.maxY() - imageRect.maxY();
+        const double inset = band <= 0 ? 0 : std::min(band, verticalPadding);
+        return {x, imageRect.maxY(), width, std::max(0.0, band - inset)};
+    }
+    const double band = imageRect.minY() - canvasRect.minY();
+    const double inset = band <= 0 ? 0 : std::min(band, verticalPadding);
+    return {x, canvasRect.minY() + inset, width, std::max(0.0, band - inset)};
+}
+
+LayoutRect ImageRenderer::anchoredRect(QSizeF size, const LayoutRect &area, CaptionPosition position)
+{
+    const double width = size.width();
+    const double height = size.height();
+    double x = area.minX();
+    switch (columnOf(position)) {
+    case Column::left:
+        x = area.minX();
+        break;
+    case Column::center:
+        x = area.midX() - width / 2;
+        break;
+    case Column::right:
+        x = area.maxX() - width;
+        break;
+    }
+    double y = area.minY();
+    switch (rowOf(position)) {
+    case Row::top:
+        y = area.maxY() - height;
+        break;
+    case Row::middle:
+        y = area.midY() - height / 2;
+        break;
+    case Row::bottom:
+        y = area.minY();
+        break;
+    }
+    return {x, y, width, height};
+}
+
+bool ImageRenderer::drawLogo(const PixelImage &logo, const RenderCanvas &canvas, const RenderLayout &layout,
+                             const LogoConfiguration &configuration, double scale)
+{
+    const double horizontalPadding = std::max(0.0, scale * configuration.horizontalPadding);
+    const double verticalPadding = std::max(0.0, scale * configuration.verticalPadding);
+    const LayoutRect area = captionArea(configuration.position, layout.imageRect, layout.canvasRect(),
+                                        horizontalPadding, verticalPadding);
+    if (!(area.width > 0) || !(area.height > 0) || logo.width() < 1 || logo.height() < 1)
+        return true;
+
+    const double fullWidth = layout.imageRect.width * std::clamp(configuration.widthPercent, 1.0, 100.0) / 100.0;
+    const double fullHeight = fullWidth / (double(logo.width()) / double(logo.height()));
+    const double fit = std::min({1.0, area.width / fullWidth, area.height / fullHeight});
+    const double width = fullWidth * fit;
+    const double height = fullHeight * fit;
+    if (!(width >= 1) || !(height >= 1))
+        return true;
+    const LayoutRect rect = anchoredRect(QSizeF(width, height), area, configuration.position);
+
+    // A logo much larger than its box is reduced first with an averaging filter (stretching alone
+    // would skip pixels), and only what is drawn is colour-matched.
+    PixelImage drawn = logo;
+    const QSize boxPixels(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    if (logo.width() > 2 * boxPixels.width() || logo.height() > 2 * boxPixels.height())
+        drawn = PixelImage(logo.image().scaled(boxPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                           logo.profile());
+    const std::optional<PixelImage> matched = ColorMatcher::convert(drawn, canvas.profile);
+    if (!matched)
+        return false;
+
+    QPainter &painter = canvas.painter;
+    painter.save();
+    painter.setOpacity(std::clamp(configuration.opacity, 0.0, 1.0));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(rect.toQt(double(layout.canvasSize.height)), matched->image());
+    painter.restore();
+    return true;
+}
+
+bool ImageRenderer::drawCaption(const QString &text, const RenderCanvas &canvas, const RenderLayout &layout,
+                                const RenderRecipe &recipe, double scale)
+{
+    const CaptionLayout caption = CaptionLayout::make(text, layout, recipe, scale);
+    if (caption.isEmpty())
+        return true;
+    // The caption colour's own alpha is never used: the caption opacity takes its place.
+    const std::optional<QColor> color
+        = matchedColor(recipe.captionColor, std::clamp(recipe.captionOpacity, 0.0, 1.0), canvas.profile);
+    const std::optional<QColor> shadow = matchedColor(RGBAColor::black(), 0.55, canvas.profile);
+    if (!color || !shadow)
+        return false;
+    caption.draw(canvas.painter, layout.canvasSize, *color, *shadow, scale);
+    return true;
+}
+
+QFont ImageRenderer::captionFont(CaptionFont font, double size)
+{
+    QFont result;
+    result.setFamilies(resolvedFamilies(font));
+    result.setStyleHint(faceFor(font).hint);
+    result.setHintingPreference(QFont::PreferNoHinting);
+    // QFont refuses sizes ≤ 0; a caption is never drawn below 1 pixel anyway.
+    result.setPointSizeF(std::isfinite(size) ? std::max(size, 1.0 / 64) : 1.0);
+    return result;
+}
+
+CaptionParagraphStyle ImageRenderer::paragraphStyle(CaptionAlignment alignment, double lineSpacing)
+{
+    return {alignment, lineSpacing};
+}
+
+} // namespace Tessary
