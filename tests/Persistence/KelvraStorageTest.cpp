@@ -1,5 +1,7 @@
 #include "Persistence/KelvraStorage.h"
 
+#include "Support/ScopedDataHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,37 +12,9 @@
 #include <vector>
 
 using namespace Tessary;
+using Tessary::Test::ScopedDataHome;
 
 namespace {
-
-// Points XDG_DATA_HOME (and HOME) at a fresh temporary folder for the length of a test.
-class ScopedDataHome
-{
-public:
-    ScopedDataHome()
-        : m_oldDataHome(qgetenv("XDG_DATA_HOME"))
-        , m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
-    }
-    ~ScopedDataHome()
-    {
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_oldDataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    ScopedDataHome(const ScopedDataHome &) = delete;
-    ScopedDataHome &operator=(const ScopedDataHome &) = delete;
-
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
-    bool isValid() const { return m_dir.isValid(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldDataHome;
-    bool m_hadDataHome;
-};
 
 void writeFile(const QString &path, const QByteArray &content)
 {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/PixelImage.h"
+
+#include <QString>
+
+namespace Tessary::LogoImageDecoder {
+
+// The kinds of logo file the store accepts, told apart by content, never by name.
+enum class LogoFileType { png, tiff, pdf };
+
+// Limits of a logo image: each side 1…maximumSide, at most maximumPixelCount pixels (checked
+// before decoding whenever the file states its pixel size), and the largest longer side a decode
+// may ask for.
+inline constexpr qint64 maximumSide = 20000;
+inline constexpr qint64 maximumPixelCount = 100'000'000;
+
+// The type of the file at `path` by its first bytes. Throws LogoAssetError: malformed when the
+// file cannot be read or holds no image the system knows, unsupportedType for an image of another
+// kind (JPEG, GIF, SVG, HEIC, …).
+LogoFileType fileType(const QString &path);
+
+// "png", "tiff" or "pdf".
+QString filenameExtension(LogoFileType type);
+
+// Decodes the first image (the first page of a PDF) with its orientation applied, its longer side
+// at most clamp(maximumDimension, 1, maximumSide) pixels.
+//
+// Raster files (PNG, TIFF) are never enlarged. A PDF page has no pixel size of its own: it is
+// rendered with its longer side at exactly that clamped maximum, on a transparent background,
+// and made smaller still if it would exceed maximumPixelCount.
+//
+// Colour: an RGB or grey ICC profile of the file travels with the image (read from the file
+// itself, since Qt's PNG reader drops the profiles it cannot parse; for a PNG without one, the
+// colour space its gAMA/cHRM chunks describe). Profiles of other models (CMYK) are dropped: the
+// pixels are then read as sRGB. PDF pages are rendered as sRGB.
+//
+// Throws LogoAssetError: unreasonableDimensions when the stated pixel size breaks the limits,
+// malformed when decoding fails. Thread-safe; several decodes may run at once.
+PixelImage decode(const QString &path, LogoFileType type, qint64 maximumDimension);
+
+} // namespace Tessary::LogoImageDecoder
