@@ -1,12 +1,11 @@
 #include "Platform/ColorMatcher.h"
 
+#include "Support/ProfileFixtures.h"
 #include "Support/TestSupport.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <lcms2.h>
 
 #include <array>
 #include <cmath>
@@ -63,34 +62,6 @@ void expectNear(const std::array<int, 4> &actual, const std::array<int, 4> &expe
 {
     for (size_t c = 0; c < 4; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
-}
-
-QByteArray saveProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(static_cast<qsizetype>(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-ColorProfile grayProfile()
-{
-    const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
-    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-    const QByteArray icc = saveProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
-    cmsFreeToneCurve(curve);
-    return ColorProfile::fromIcc(icc).value();
-}
-
-ColorProfile cmykProfile()
-{
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
-    cmsSetPCS(profile, cmsSigLabData);
-    return ColorProfile::fromIcc(saveProfile(profile)).value();
 }
 
 class ColorMatcherP3Test : public ::testing::TestWithParam<P3Case>
@@ -168,14 +139,14 @@ TEST(ColorMatcherTest, DisplayP3BackToSRGBRoundTripsInGamutColours)
 
 TEST(ColorMatcherTest, GraySourcesAreReadFromOneChannelAndGrayOrCmykOutputsAreRefused)
 {
-    const ColorProfile gray = grayProfile();
+    const ColorProfile gray = Tessary::Test::grayProfile();
     ASSERT_EQ(gray.model(), ColorProfile::Model::gray);
     const PixelImage source(filled(2, 1, qRgba(100, 100, 100, 255)), gray);
     const auto converted = ColorMatcher::convert(source, ColorProfile::sRGB());
     ASSERT_TRUE(converted.has_value());
     expectNear(pixelAt(converted->image(), 1, 0), {100, 100, 100, 255}, 1);
 
-    const ColorProfile cmyk = cmykProfile();
+    const ColorProfile cmyk = Tessary::Test::cmykProfile();
     ASSERT_EQ(cmyk.model(), ColorProfile::Model::cmyk);
     EXPECT_FALSE(ColorMatcher::canHoldRgba(gray));
     EXPECT_FALSE(ColorMatcher::canHoldRgba(cmyk));
