@@ -3,6 +3,7 @@
 #include "Platform/ImageTransforms.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <mutex>
@@ -65,6 +66,17 @@ std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, in
     const TiffHandle tiff = openTiff(path);
     if (!tiff || sizeOf(tiff.get()) != expectedSize || expectedSize.isEmpty())
         return std::nullopt;
+
+    // A file cut short loses strips or tiles from its end: refuse it before allocating the image.
+    const qint64 fileSize = QFileInfo(path).size();
+    const uint32_t strileCount
+        = TIFFIsTiled(tiff.get()) ? TIFFNumberOfTiles(tiff.get()) : TIFFNumberOfStrips(tiff.get());
+    for (uint32_t strile = 0; strile < strileCount; ++strile) {
+        const uint64_t offset = TIFFGetStrileOffset(tiff.get(), strile);
+        const uint64_t length = TIFFGetStrileByteCount(tiff.get(), strile);
+        if (offset > uint64_t(fileSize) || length > uint64_t(fileSize) - offset)
+            return std::nullopt;
+    }
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff.get(), message))

@@ -118,13 +118,7 @@ TEST_F(ImageSourceTest, RecognisesTheFourPhotoTypesByContentWhateverTheName)
 
 TEST_F(ImageSourceTest, HeifWithoutHevcBrandsIsHeifAndConformsToNeitherOtherPhotoType)
 {
-    ASSERT_TRUE(writeHeic(path("a.heic"), quadrantImage(64, 48)));
-    QByteArray bytes = readBytes(path("a.heic"));
-    const quint32 ftypSize = quint32(uchar(bytes[3])) | quint32(uchar(bytes[2])) << 8;
-    QByteArray ftyp = bytes.left(ftypSize);
-    ftyp.replace("heic", "mif1");
-    bytes.replace(0, ftypSize, ftyp);
-    ASSERT_TRUE(writeBytes(path("a.heif"), bytes));
+    ASSERT_TRUE(writeHeifWithoutHevcBrands(path("a.heif"), quadrantImage(64, 48)));
 
     const auto source = ImageSource::create(path("a.heif"));
     ASSERT_TRUE(source && source->type());

@@ -10,6 +10,7 @@
 
 #include <exiv2/exiv2.hpp>
 #include <jpeglib.h>
+#include <lcms2.h>
 #include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
@@ -272,6 +273,18 @@ bool writeHeic(const QString &path, const QImage &image, const FixtureOptions &o
     return !bytes.isEmpty() && writeBytes(path, bytes);
 }
 
+bool writeHeifWithoutHevcBrands(const QString &path, const QImage &image)
+{
+    QByteArray bytes = encodeHeic(image, {});
+    if (bytes.size() < 8 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    const qsizetype ftypSize = (qsizetype(uchar(bytes[2])) << 8) | uchar(bytes[3]);
+    QByteArray ftyp = bytes.left(ftypSize);
+    ftyp.replace("heic", "mif1");
+    bytes.replace(0, ftypSize, ftyp);
+    return writeBytes(path, bytes);
+}
+
 bool writeGif(const QString &path)
 {
     static const unsigned char gif[]
@@ -375,6 +388,18 @@ bool writeMetadata(const QString &path, const QList<std::pair<QString, QString>>
     } catch (const std::exception &) {
         return false;
     }
+}
+
+QByteArray iccProfileWithoutDescription()
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, nullptr);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)

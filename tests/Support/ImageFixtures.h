@@ -28,6 +28,8 @@ bool writePng(const QString &path, const QImage &image, const FixtureOptions &op
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options = {});
 // Width and height must be even.
 bool writeHeic(const QString &path, const QImage &image, const FixtureOptions &options = {});
+// A HEIC whose file type box names no HEVC brand: a plain HEIF file.
+bool writeHeifWithoutHevcBrands(const QString &path, const QImage &image);
 // A valid 1 × 1 GIF.
 bool writeGif(const QString &path);
 
@@ -43,6 +45,9 @@ bool writeHeicDeclaringSize(const QString &path, quint32 width, quint32 height);
 // ("1/250", "lang=x-default A title"). A repeated IPTC key gives one dataset per value, in
 // order.
 bool writeMetadata(const QString &path, const QList<std::pair<QString, QString>> &values);
+
+// An sRGB ICC profile without a description tag.
+QByteArray iccProfileWithoutDescription();
 
 bool writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
