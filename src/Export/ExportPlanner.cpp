@@ -1,0 +1,234 @@
+#include "Export/ExportPlanner.h"
+
+#include "Export/BatchPlanningError.h"
+#include "Imaging/ImagePipelineError.h"
+#include "Models/FilenameTemplate.h"
+#include "Models/SafePathComponent.h"
+#include "Platform/LocalizedError.h"
+#include "Platform/NaturalOrder.h"
+#include "Shared/UserFacingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// The folder could not be made; the reason is the system's own words.
+class FolderCreationError : public LocalizedError
+{
+public:
+    FolderCreationError(QString folderName, QString reason)
+        : m_folderName(std::move(folderName))
+        , m_reason(std::move(reason))
+    { }
+
+    QString errorDescription() const override { return u"The folder “%1” couldn’t be created."_s.arg(m_folderName); }
+    std::optional<QString> failureReason() const override { return m_reason; }
+
+private:
+    QString m_folderName;
+    QString m_reason;
+};
+
+QString standardizedPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+QUrl standardized(const QUrl &url)
+{
+    return QUrl::fromLocalFile(standardizedPath(url));
+}
+
+QUrl appending(const QUrl &folder, const QString &name)
+{
+    return QUrl::fromLocalFile(standardizedPath(folder) + u'/' + name);
+}
+
+QUrl parentFolder(const QUrl &url)
+{
+    const QString path = standardizedPath(url);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return QUrl::fromLocalFile(slash <= 0 ? u"/"_s : path.left(slash));
+}
+
+// The source files of the run, by path and by identity, each with the position
+// of its photo, so that a destination can be told apart from the photo's own
+// source.
+class RunSources
+{
+public:
+    RunSources(const QList<ImportedPhoto> &photos, const BatchCollisionResolver::FileIdentityOf &fileIdentity)
+        : m_photos(photos)
+        , m_fileIdentity(fileIdentity)
+    {
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            m_byPath.insert(standardizedPath(photos.at(i).url), i);
+    }
+
+    // Whether `destination`, an existing file, is the source of a photo other
+    // than `photoIndex`.
+    bool isOtherSource(const QUrl &destination, qsizetype photoIndex)
+    {
+        const auto byPath = m_byPath.equal_range(standardizedPath(destination));
+        for (auto it = byPath.first; it != byPath.second; ++it) {
+            if (it.value() != photoIndex)
+                return true;
+        }
+        const std::optional<BatchCollisionResolver::FileIdentity> identity = m_fileIdentity(destination);
+        if (!identity)
+            return false;
+        ensureIdentities();
+        const auto byIdentity = m_byIdentity.equal_range(*identity);
+        for (auto it = byIdentity.first; it != byIdentity.second; ++it) {
+            if (it.value() != photoIndex)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Only a "Replace Existing" run that meets an existing file needs them: asked
+    // for once.
+    void ensureIdentities()
+    {
+        if (m_identitiesKnown)
+            return;
+        m_identitiesKnown = true;
+        for (qsizetype i = 0; i < m_photos.size(); ++i) {
+            if (const auto identity = m_fileIdentity(m_photos.at(i).url))
+                m_byIdentity.insert(*identity, i);
+        }
+    }
+
+    const QList<ImportedPhoto> &m_photos;
+    const BatchCollisionResolver::FileIdentityOf &m_fileIdentity;
+    QMultiHash<QString, qsizetype> m_byPath;
+    QMultiHash<BatchCollisionResolver::FileIdentity, qsizetype> m_byIdentity;
+    bool m_identitiesKnown = false;
+};
+
+QUrl destinationFolder(const ImportedPhoto &photo, const BatchExportConfiguration &configuration,
+                       const std::function<void(const QUrl &)> &createDirectory)
+{
+    switch (configuration.destinationMode) {
+    case ExportDestinationMode::chosenFolder:
+        // A folder URL that names no absolute local path would put files somewhere
+        // nobody chose.
+        if (!configuration.chosenFolder || !configuration.chosenFolder->isLocalFile()
+            || !QDir::isAbsolutePath(configuration.chosenFolder->toLocalFile()))
+            throw BatchPlanningError::missingDestination();
+        return *configuration.chosenFolder;
+    case ExportDestinationMode::sourceSubfolder: {
+        const QString name = configuration.sourceSubfolderName.trimmed();
+        if (!SafePathComponent::isValid(name))
+            throw BatchPlanningError::invalidSubfolder();
+        const QUrl folder = appending(parentFolder(photo.url), name);
+        // Made for every photo, before any collision check: later photos of the
+        // same source folder find it there, and it stays even if all its photos are
+        // then skipped.
+        createDirectory(folder);
+        return folder;
+    }
+    }
+    throw BatchPlanningError::missingDestination();
+}
+
+} // namespace
+
+BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const BatchExportConfiguration &configuration,
+                                    const ExportSettings &settings, RecipeScope recipeScope,
+                                    const RenderRecipe &batchRecipe,
+                                    const QHash<QUrl, RenderRecipe> &perPhotoRecipes) const
+{
+    BatchExportPlan result;
+    BatchCollisionResolver::Reservations reserved;
+    QList<QUrl> outputFolders;
+    QSet<QUrl> knownFolders;
+    RunSources sources(photos, fileIdentity);
+    const QString extension = filenameExtension(settings.format);
+
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        const ImportedPhoto &photo = photos.at(i);
+        QUrl folder;
+        try {
+            folder = standardized(destinationFolder(photo, configuration, createDirectory));
+        } catch (...) {
+            result.failures.append(
+                BatchExportFailure(photo.filename(), UserFacingError::message(std::current_exception())));
+            continue;
+        }
+        if (!knownFolders.contains(folder)) {
+            knownFolders.insert(folder);
+            outputFolders.append(folder);
+        }
+
+        const QString name = FilenameTemplate::filename(configuration.filenameTemplate, photo.url, i, extension);
+        const std::optional<BatchCollisionResolver::Resolution> resolution = BatchCollisionResolver::destination(
+            appending(folder, name), configuration.collisionRule, reserved, fileExists, fileIdentity);
+        if (!resolution) {
+            ++result.skipped;
+            continue;
+        }
+        // The writer refuses a job's own source; the source of another photo of the
+        // run is only visible here.
+        if (resolution->replaceExisting && sources.isOtherSource(resolution->destination, i)) {
+            result.failures.append(BatchExportFailure(
+                photo.filename(), UserFacingError::message(ImagePipelineError::destinationIsSource())));
+            continue;
+        }
+
+        result.jobs.append(BatchExportJob{
+            photo,
+            RenderRecipe::resolve(recipeScope, photo.url, batchRecipe, perPhotoRecipes),
+            settings,
+            resolution->destination,
+            resolution->replaceExisting,
+        });
+    }
+
+    std::stable_sort(outputFolders.begin(), outputFolders.end(), naturalLessByPath);
+    result.outputFolders = outputFolders;
+    return result;
+}
+
+void ExportPlanner::defaultCreateDirectory(const QUrl &folder)
+{
+    const QString path = standardizedPath(folder);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (!error && !std::filesystem::is_directory(std::filesystem::path(QFile::encodeName(path).toStdString()), error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error)
+        return;
+    throw FolderCreationError(QDir(path).dirName(), QString::fromLocal8Bit(error.message()));
+}
+
+bool ExportPlanner::defaultFileExists(const QUrl &url)
+{
+    struct stat status
+    { };
+    return ::stat(QFile::encodeName(standardizedPath(url)).constData(), &status) == 0;
+}
+
+std::optional<BatchCollisionResolver::FileIdentity> ExportPlanner::defaultFileIdentity(const QUrl &url)
+{
+    struct stat status
+    { };
+    if (::stat(QFile::encodeName(standardizedPath(url)).constData(), &status) != 0)
+        return std::nullopt;
+    return BatchCollisionResolver::FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+} // namespace Tessary
