@@ -33,7 +33,7 @@ constexpr int s_jpegFullChromaQuality = 95;
 // One APP1 marker holds at most 65533 bytes, "Exif\0\0" included.
 constexpr qsizetype s_maximumJpegExifBlock = 65533 - 6;
 constexpr int s_pngZlibLevel = 1;
-constexpr qsizetype s_rowsPerTiffStripBytes = 1 << 20;
+constexpr qsizetype s_tiffStripBytes = 1 << 20;
 constexpr const char *s_x265Preset = "ultrafast";
 constexpr size_t s_fileBufferBytes = 1 << 20;
 
@@ -44,7 +44,7 @@ constexpr size_t s_fileBufferBytes = 1 << 20;
 
 QString systemErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return qt_error_string(error);
 }
 
 // The file being written: created exclusively, removed again unless the write completed.
@@ -485,7 +485,7 @@ void writeTiff(const PixelImage &image, const QString &path, const ImageEncoding
         const uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
         check(TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra));
     }
-    const auto rowsPerStrip = static_cast<uint32_t>(std::max<qsizetype>(1, s_rowsPerTiffStripBytes / rowBytes));
+    const auto rowsPerStrip = static_cast<uint32_t>(std::max<qsizetype>(1, s_tiffStripBytes / rowBytes));
     check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip));
     check(TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(icc.size()), icc.constData()));
     setTiffText(t, TIFFTAG_MAKE, metadata.cameraMake);
