@@ -1,0 +1,467 @@
+#include "Persistence/PresetLibrary.h"
+
+#include "Persistence/FileOperationError.h"
+#include "Persistence/PresetCodingError.h"
+#include "Persistence/PresetDocument.h"
+#include "Persistence/PresetPersistenceError.h"
+#include "Support/ScopedDataHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace Tessary;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList namesOf(const QList<PhotoPreset> &presets)
+{
+    QStringList names;
+    for (const PhotoPreset &preset : presets)
+        names.append(preset.name);
+    return names;
+}
+
+QStringList namesInFile(const QString &path)
+{
+    return namesOf(PresetDocument::fromJson(readFile(path)).presets);
+}
+
+PresetPayload payloadWithBorder(double width)
+{
+    PresetPayload payload;
+    payload.borderWidth = width;
+    return payload;
+}
+
+// The real file operations with a count of writes and failures that tests can switch on.
+struct RecordingFiles
+{
+    int writes = 0;
+    int moves = 0;
+    bool failWrites = false;
+    int moveError = 0; // returned instead of moving when not 0
+
+    PresetLibrary::FileOperations operations()
+    {
+        PresetLibrary::FileOperations ops = PresetLibrary::FileOperations::standard();
+        ops.writeFile = [this](const QString &path, const QByteArray &bytes) {
+            ++writes;
+            if (failWrites)
+                throw FileOperationError(FileOperationError::Operation::write, path, "No space left on device");
+            PresetLibrary::FileOperations::standard().writeFile(path, bytes);
+        };
+        ops.moveItem = [this](const QString &from, const QString &to) {
+            ++moves;
+            if (moveError != 0)
+                return moveError;
+            return PresetLibrary::FileOperations::standard().moveItem(from, to);
+        };
+        return ops;
+    }
+};
+
+class PresetLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString folder() const { return m_dir.filePath("Kelvra"); }
+    QString filePath() const { return m_dir.filePath("Kelvra/presets.json"); }
+    QUrl fileUrl() const { return QUrl::fromLocalFile(filePath()); }
+
+    std::unique_ptr<PresetLibrary> makeLibrary()
+    {
+        return std::make_unique<PresetLibrary>(fileUrl(), m_files.operations());
+    }
+
+    void writePresetFile(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        writeFile(filePath(), bytes);
+    }
+
+    QByteArray fileWithPresets(const QStringList &names, qint64 version = 2)
+    {
+        QList<PhotoPreset> presets;
+        const QDateTime created(QDate(2023, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        for (const QString &name : names)
+            presets.append(PhotoPreset{QUuid::createUuid(), name, PresetPayload(), created, created});
+        PresetDocument document(presets);
+        document.schemaVersion = version;
+        return document.toJson();
+    }
+
+    QTemporaryDir m_dir;
+    RecordingFiles m_files;
+};
+
+TEST_F(PresetLibraryTest, WithoutAFileTheListIsEmptyAndNothingIsCreatedUntilTheFirstChange)
+{
+    auto library = makeLibrary();
+    EXPECT_TRUE(library->presets().isEmpty());
+    EXPECT_FALSE(library->loadErrorMessage().has_value());
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    library->save("First", PresetPayload());
+    EXPECT_EQ(namesInFile(filePath()), QStringList{"First"});
+}
+
+TEST_F(PresetLibraryTest, SavedPresetsAreReadBackByTheNextLibrary)
+{
+    PhotoPreset saved;
+    {
+        auto library = makeLibrary();
+        saved = library->save("  Summer \n", payloadWithBorder(80));
+    }
+    EXPECT_EQ(saved.name, "Summer");
+    EXPECT_EQ(saved.createdAt, saved.modifiedAt);
+
+    auto reread = makeLibrary();
+    ASSERT_EQ(reread->presets().size(), 1);
+    const PhotoPreset &back = reread->presets().front();
+    EXPECT_EQ(back.id, saved.id);
+    EXPECT_EQ(back.name, "Summer");
+    EXPECT_EQ(back.payload, saved.payload);
+    // The file keeps whole seconds.
+    EXPECT_EQ(back.createdAt.toSecsSinceEpoch(), saved.createdAt.toSecsSinceEpoch());
+    EXPECT_EQ(back.createdAt.time().msec(), 0);
+}
+
+class PresetLibraryBlankNameTest
+    : public PresetLibraryTest
+    , public ::testing::WithParamInterface<const char *>
+{ };
+
+TEST_P(PresetLibraryBlankNameTest, BlankNamesAreRefusedAndChangeNothing)
+{
+    writePresetFile(fileWithPresets({"Kept"}));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+    QSignalSpy changes(library.get(), &PresetLibrary::presetsChanged);
+    const QString blank = QString::fromUtf8(GetParam());
+
+    try {
+        library->save(blank, PresetPayload());
+        ADD_FAILURE() << "saved";
+    } catch (const PresetPersistenceError &error) {
+        EXPECT_EQ(error, PresetPersistenceError::invalidName());
+    }
+    EXPECT_THROW(library->rename(library->presets().front().id, blank), PresetPersistenceError);
+    EXPECT_EQ(namesOf(library->presets()), QStringList{"Kept"});
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(readFile(filePath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PresetLibraryBlankNameTest,
+                         ::testing::Values("", "   ", "\t\n", "\u2003\u00A0", "\r\n \u2028"));
+
+TEST_F(PresetLibraryTest, NamesAreTrimmedButNotMadeUnique)
+{
+    auto library = makeLibrary();
+    const PhotoPreset older = library->save(" Summer", payloadWithBorder(10));
+    const PhotoPreset newer = library->save("Summer ", payloadWithBorder(20));
+    library->save("Inner  Spaces", PresetPayload());
+    ASSERT_EQ(library->presets().size(), 3);
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"Inner  Spaces", "Summer", "Summer"}));
+    EXPECT_EQ(library->presets()[1].id, older.id);
+    EXPECT_EQ(library->presets()[2].id, newer.id);
+}
+
+TEST_F(PresetLibraryTest, PresetsAreInNaturalOrderAfterReadingSavingAndRenaming)
+{
+    writePresetFile(fileWithPresets({"Preset 10", "preset 9", "Preset 2"}));
+    auto library = makeLibrary();
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"Preset 2", "preset 9", "Preset 10"}));
+
+    library->save("Preset 1", PresetPayload());
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"Preset 1", "Preset 2", "preset 9", "Preset 10"}));
+    library->rename(library->presets().front().id, "Preset 11");
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"Preset 2", "preset 9", "Preset 10", "Preset 11"}));
+    EXPECT_EQ(namesInFile(filePath()), namesOf(library->presets()));
+}
+
+struct CopyNameCase
+{
+    std::string name;
+    QStringList existing;
+    QString source;
+    QString copy;
+};
+
+void PrintTo(const CopyNameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PresetLibraryCopyNameTest
+    : public PresetLibraryTest
+    , public ::testing::WithParamInterface<CopyNameCase>
+{ };
+
+TEST_P(PresetLibraryCopyNameTest, DuplicatesTakeTheFirstFreeCopyName)
+{
+    const CopyNameCase &c = GetParam();
+    writePresetFile(fileWithPresets(c.existing));
+    auto library = makeLibrary();
+    const auto source = std::find_if(library->presets().cbegin(), library->presets().cend(),
+                                     [&](const PhotoPreset &preset) { return preset.name == c.source; });
+    ASSERT_NE(source, library->presets().cend());
+    const PhotoPreset original = *source;
+
+    const std::optional<PhotoPreset> copy = library->duplicate(original.id);
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->name, c.copy);
+    EXPECT_NE(copy->id, original.id);
+    EXPECT_EQ(copy->payload, original.payload);
+    EXPECT_GT(copy->createdAt, original.createdAt);
+    EXPECT_EQ(copy->createdAt, copy->modifiedAt);
+    EXPECT_EQ(library->presets().size(), c.existing.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PresetLibraryCopyNameTest,
+    ::testing::Values(CopyNameCase{"First", {"Summer"}, "Summer", "Summer Copy"},
+                      CopyNameCase{"SecondCopy", {"Summer", "Summer Copy"}, "Summer", "Summer Copy 2"},
+                      CopyNameCase{"ThirdCopy", {"Summer", "Summer Copy", "Summer Copy 2"}, "Summer", "Summer Copy 3"},
+                      CopyNameCase{
+                          "GapIsFilled", {"Summer", "Summer Copy", "Summer Copy 3"}, "Summer", "Summer Copy 2"},
+                      CopyNameCase{"CaseCounts", {"Summer", "summer copy"}, "Summer", "Summer Copy"},
+                      CopyNameCase{"CopyOfACopy", {"Summer", "Summer Copy"}, "Summer Copy", "Summer Copy Copy"},
+                      CopyNameCase{"CanonicallyEquivalentIsTaken",
+                                   {QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Caf\u00e9 Copy")},
+                                   QString::fromUtf8("Cafe\u0301"),
+                                   QString::fromUtf8("Cafe\u0301 Copy 2")}),
+    [](const ::testing::TestParamInfo<CopyNameCase> &param) { return param.param.name; });
+
+TEST_F(PresetLibraryTest, UnknownIdentifiers)
+{
+    writePresetFile(fileWithPresets({"A", "B"}));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+    QSignalSpy changes(library.get(), &PresetLibrary::presetsChanged);
+    const QUuid unknown = QUuid::createUuid();
+
+    library->rename(unknown, "   "); // not even the name is checked
+    EXPECT_FALSE(library->duplicate(unknown).has_value());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(readFile(filePath()), before);
+
+    library->deletePreset(unknown);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(m_files.writes, 1);
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"A", "B"}));
+}
+
+TEST_F(PresetLibraryTest, RenameKeepsTheCreationDateAndDeleteKeepsTheOrder)
+{
+    writePresetFile(fileWithPresets({"A", "B", "C"}));
+    auto library = makeLibrary();
+    const PhotoPreset b = library->presets()[1];
+
+    library->rename(b.id, "B");
+    const PhotoPreset renamed = library->presets()[1];
+    EXPECT_EQ(renamed.createdAt, b.createdAt);
+    EXPECT_GT(renamed.modifiedAt, b.modifiedAt);
+    EXPECT_EQ(m_files.writes, 1);
+
+    library->deletePreset(b.id);
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"A", "C"}));
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"A", "C"}));
+}
+
+TEST_F(PresetLibraryTest, ANewerFileIsNeverWritten)
+{
+    writePresetFile(fileWithPresets({"From the future"}, 3));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+    const QString expected = "These presets were saved by a newer Kelvra format (version 3).\n\n"
+                             "Update Kelvra before changing this preset library.";
+    EXPECT_TRUE(library->presets().isEmpty());
+    EXPECT_EQ(library->loadErrorMessage(), expected);
+
+    for (const QString &name : {QString("New"), QString("")}) {
+        try {
+            library->save(name, PresetPayload());
+            ADD_FAILURE() << "saved";
+        } catch (const PresetPersistenceError &error) {
+            EXPECT_EQ(error, PresetPersistenceError::unsupportedVersion(3)); // before the name check
+        }
+    }
+    EXPECT_THROW(library->deletePreset(QUuid::createUuid()), PresetPersistenceError);
+    EXPECT_THROW(library->persist(), PresetPersistenceError);
+    library->rename(QUuid::createUuid(), "x");
+    EXPECT_FALSE(library->duplicate(QUuid::createUuid()).has_value());
+
+    EXPECT_TRUE(library->presets().isEmpty());
+    EXPECT_EQ(library->loadErrorMessage(), expected);
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(m_files.moves, 0);
+    EXPECT_EQ(readFile(filePath()), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"presets.json"});
+}
+
+TEST_F(PresetLibraryTest, AFailedWriteKeepsTheChangeInTheListAndTheOldFileWhole)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+    QSignalSpy changes(library.get(), &PresetLibrary::presetsChanged);
+
+    m_files.failWrites = true;
+    EXPECT_THROW(library->save("New", PresetPayload()), FileOperationError);
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"New", "Old"}));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(readFile(filePath()), before);
+
+    m_files.failWrites = false;
+    library->save("Newer", PresetPayload());
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"New", "Newer", "Old"}));
+}
+
+TEST_F(PresetLibraryTest, AFolderThatCannotBeMadeFailsTheChange)
+{
+    writeFile(m_dir.filePath("Kelvra"), "a plain file where the folder should be");
+    auto library = makeLibrary();
+    try {
+        library->save("New", PresetPayload());
+        ADD_FAILURE() << "saved";
+    } catch (const FileOperationError &error) {
+        EXPECT_EQ(error.operation(), FileOperationError::Operation::createFolder);
+    }
+    EXPECT_EQ(library->presets().size(), 1);
+}
+
+TEST_F(PresetLibraryTest, AnUnwritableNumberFailsTheChangeBeforeAnythingIsWritten)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    auto library = makeLibrary();
+    PresetPayload payload;
+    payload.captionColor.red = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(library->save("Broken", payload), PresetCodingError);
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(namesInFile(filePath()), QStringList{"Old"});
+}
+
+TEST_F(PresetLibraryTest, AnUnreadableFileIsMovedAsideBeforeTheFirstWrite)
+{
+    const QByteArray damaged = "{\"presets\": [ {\"name\": \"half a preset\"";
+    writePresetFile(damaged);
+    writeFile(m_dir.filePath("Kelvra/presets (unreadable).json"), "an earlier one");
+    auto library = makeLibrary();
+    EXPECT_TRUE(library->presets().isEmpty());
+    EXPECT_EQ(library->loadErrorMessage(), "The data couldn’t be read because it isn’t in the correct format.");
+
+    library->save("Fresh", PresetPayload());
+    EXPECT_EQ(readFile(m_dir.filePath("Kelvra/presets (unreadable).json")), "an earlier one");
+    EXPECT_EQ(readFile(m_dir.filePath("Kelvra/presets (unreadable) 2.json")), damaged);
+    EXPECT_EQ(namesInFile(filePath()), QStringList{"Fresh"});
+
+    // Only once: the next write replaces the library's own file.
+    library->save("Second", PresetPayload());
+    EXPECT_EQ(m_files.moves, 2); // one name taken, one claimed
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"Fresh", "Second"}));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Kelvra/presets (unreadable) 3.json")));
+    // The state does not change for the library's lifetime.
+    EXPECT_TRUE(library->loadErrorMessage().has_value());
+}
+
+TEST_F(PresetLibraryTest, IfTheUnreadableFileCannotBeMovedNothingIsWrittenOverIt)
+{
+    writePresetFile("not json at all");
+    auto library = makeLibrary();
+    m_files.moveError = EACCES;
+
+    try {
+        library->save("Fresh", PresetPayload());
+        ADD_FAILURE() << "saved";
+    } catch (const FileOperationError &error) {
+        EXPECT_EQ(error.operation(), FileOperationError::Operation::move);
+        EXPECT_EQ(error.target(), m_dir.filePath("Kelvra/presets (unreadable).json"));
+    }
+    EXPECT_EQ(namesOf(library->presets()), QStringList{"Fresh"});
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(readFile(filePath()), "not json at all");
+
+    // Once the move works, the next change is written with the earlier one.
+    m_files.moveError = 0;
+    library->save("Later", PresetPayload());
+    EXPECT_EQ(readFile(m_dir.filePath("Kelvra/presets (unreadable).json")), "not json at all");
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"Fresh", "Later"}));
+}
+
+TEST_F(PresetLibraryTest, AFileThatCannotBeReadIsReportedWithItsError)
+{
+    writePresetFile(fileWithPresets({"A"}));
+    PresetLibrary::FileOperations ops = m_files.operations();
+    ops.readFile = [](const QString &path) -> QByteArray {
+        throw FileOperationError(FileOperationError::Operation::read, path, "Permission denied");
+    };
+    PresetLibrary library(fileUrl(), ops);
+    EXPECT_TRUE(library.presets().isEmpty());
+    EXPECT_EQ(library.loadErrorMessage(), "The file “presets.json” couldn’t be opened (Permission denied).");
+}
+
+TEST_F(PresetLibraryTest, HoldersOfTheOneLibrarySeeEachOthersChanges)
+{
+    // Every main window holds the process's one library.
+    auto shared = std::shared_ptr<PresetLibrary>(makeLibrary());
+    const std::shared_ptr<PresetLibrary> firstWindow = shared;
+    const std::shared_ptr<PresetLibrary> secondWindow = shared;
+    QSignalSpy seenBySecond(secondWindow.get(), &PresetLibrary::presetsChanged);
+    QSignalSpy seenByFirst(firstWindow.get(), &PresetLibrary::presetsChanged);
+
+    firstWindow->save("From the first window", PresetPayload());
+    secondWindow->save("From the second window", PresetPayload());
+
+    EXPECT_EQ(seenBySecond.count(), 2);
+    EXPECT_EQ(seenByFirst.count(), 2);
+    EXPECT_EQ(namesOf(seenBySecond.last().at(0).value<QList<PhotoPreset>>()),
+              QStringList({"From the first window", "From the second window"}));
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"From the first window", "From the second window"}));
+}
+
+TEST(PresetLibraryDefaultFileTest, TheDefaultFileIsInTheDataFolderAndALegacyFolderCarriesOver)
+{
+    Tessary::Test::ScopedDataHome home;
+    ASSERT_TRUE(QDir().mkpath(home.path("Tessary")));
+    const PhotoPreset preset{QUuid::createUuid(), "Carried over", PresetPayload(),
+                             QDateTime(QDate(2022, 6, 1), QTime(9, 0), Qt::UTC),
+                             QDateTime(QDate(2022, 6, 1), QTime(9, 0), Qt::UTC)};
+    writeFile(home.path("Tessary/presets.json"), PresetDocument({preset}).toJson());
+
+    PresetLibrary library;
+    EXPECT_EQ(library.fileURL(), QUrl::fromLocalFile(home.path("Kelvra/presets.json")));
+    EXPECT_EQ(library.presets(), QList<PhotoPreset>{preset});
+    EXPECT_FALSE(QFileInfo::exists(home.path("Tessary")));
+}
+
+} // namespace
