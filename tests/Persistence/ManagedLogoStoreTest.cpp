@@ -548,8 +548,18 @@ TEST_F(ManagedLogoStoreTest, ParallelLoadsShareTheCacheSafely)
 {
     std::vector<LogoAssetReference> logos;
     const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
-    for (int i = 0; i < 6; ++i)
-        logos.push_back(placePng(QString("parallel-%1.png").arg(i), colors[i], 64, 32));
+    // Two of each kind, so that every decoder runs on several threads at once.
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString("parallel-%1").arg(i);
+        if (i < 2)
+            logos.push_back(placeInStore(name + ".pdf",
+                                         [&](const QString &p) { return writeLogoPdf(p, QSizeF(64, 32), colors[i]); }));
+        else if (i < 4)
+            logos.push_back(placeInStore(
+                name + ".tiff", [&](const QString &p) { return writeLogoTiff(p, makeSolidImage(64, 32, colors[i])); }));
+        else
+            logos.push_back(placePng(name + ".png", colors[i], 64, 32));
+    }
 
     std::vector<int> wrong(8, 0);
     std::vector<std::thread> threads;
