@@ -4,7 +4,7 @@
 #include "Imaging/ImagePipelineError.h"
 #include "Models/FilenameTemplate.h"
 #include "Models/SafePathComponent.h"
-#include "Platform/LocalizedError.h"
+#include "Persistence/FileOperationError.h"
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
@@ -23,23 +23,6 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 namespace {
-
-// The folder could not be made; the reason is the system's own words.
-class FolderCreationError : public LocalizedError
-{
-public:
-    FolderCreationError(QString folderName, QString reason)
-        : m_folderName(std::move(folderName))
-        , m_reason(std::move(reason))
-    { }
-
-    QString errorDescription() const override { return u"The folder “%1” couldn’t be created."_s.arg(m_folderName); }
-    std::optional<QString> failureReason() const override { return m_reason; }
-
-private:
-    QString m_folderName;
-    QString m_reason;
-};
 
 QString standardizedPath(const QUrl &url)
 {
@@ -206,13 +189,15 @@ BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const Ba
 void ExportPlanner::defaultCreateDirectory(const QUrl &folder)
 {
     const QString path = standardizedPath(folder);
+    const std::filesystem::path nativePath(QFile::encodeName(path).toStdString());
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (!error && !std::filesystem::is_directory(std::filesystem::path(QFile::encodeName(path).toStdString()), error))
+    std::filesystem::create_directories(nativePath, error);
+    // An existing file of that name is no folder to write into.
+    if (!error && !std::filesystem::is_directory(nativePath, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (!error)
-        return;
-    throw FolderCreationError(QDir(path).dirName(), QString::fromLocal8Bit(error.message()));
+    if (error)
+        throw FileOperationError(FileOperationError::Operation::createFolder, path,
+                                 FileOperationError::reasonForErrno(error.value()));
 }
 
 bool ExportPlanner::defaultFileExists(const QUrl &url)

@@ -1,6 +1,7 @@
 #include "Export/ExportPlanner.h"
 
 #include "Imaging/ImagePipelineError.h"
+#include "Persistence/FileOperationError.h"
 #include "Shared/UserFacingError.h"
 
 #include "Support/QtTestPrinting.h"
@@ -503,13 +504,17 @@ TEST_F(ExportPlannerFileSystemTest, CreateDirectoryMakesParentsAndAcceptsAnExist
 TEST_F(ExportPlannerFileSystemTest, CreateDirectoryFailsWhenAFileIsInTheWay)
 {
     writeFile("taken");
-    try {
-        ExportPlanner::defaultCreateDirectory(url("taken"));
-        FAIL() << "expected an error";
-    } catch (const LocalizedError &error) {
-        EXPECT_TRUE(UserFacingError::message(error).contains("“taken”")) << error.what();
+    for (const QString &folder : {QStringLiteral("taken"), QStringLiteral("taken/inner")}) {
+        try {
+            ExportPlanner::defaultCreateDirectory(url(folder));
+            ADD_FAILURE() << "expected an error for " << folder.toStdString();
+        } catch (const FileOperationError &error) {
+            EXPECT_EQ(error.operation(), FileOperationError::Operation::createFolder);
+            EXPECT_EQ(error.path(), path(folder));
+            EXPECT_FALSE(error.reason().isEmpty());
+        }
     }
-    EXPECT_THROW(ExportPlanner::defaultCreateDirectory(url("taken/inner")), LocalizedError);
+    EXPECT_TRUE(QFileInfo(path("taken")).isFile());
 }
 
 TEST_F(ExportPlannerFileSystemTest, FileExistsFollowsLinks)
