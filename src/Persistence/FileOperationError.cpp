@@ -36,7 +36,8 @@ FileOperationError::FileOperationError(Operation operation, QString path, QStrin
 
 QString FileOperationError::reasonForErrno(int error)
 {
-    return qt_error_string(error);
+    // No reason rather than "Success" when a call failed without setting errno.
+    return error == 0 ? QString() : qt_error_string(error);
 }
 
 QString FileOperationError::description() const
