@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -108,29 +109,71 @@ std::optional<QColor> matchedColor(const RGBAColor &color, double alpha, const C
 
 bool isOpaque(const QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            if (line[x * 4 + 3] != 255)
-                return false;
+    const qsizetype width = image.width();
+    const int height = image.height();
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = bits + y * stride;
+        uchar all = 255;
+        for (qsizetype x = 0; x < width; ++x)
+            all &= line[x * 4 + 3];
+        if (all != 255)
+            return false;
     }
     return true;
 }
 
-// The photo clipped to its rectangle, stretched into drawRect, after colour matching. At scale 1
-// the photo lands on whole pixels unscaled: an opaque photo is then matched straight into the
-// canvas, without an intermediate copy.
+// The top-left `size` pixels of `photo` at `at` of the canvas: copied when opaque (over a border
+// that is the same as replacing it), blended otherwise.
+bool placeUnscaled(QImage &canvas, const QImage &photo, QPoint at, QSize size)
+{
+    if (isOpaque(photo)) {
+        const auto rowBytes = static_cast<size_t>(size.width()) * 4;
+        uchar *target = canvas.bits() + at.y() * canvas.bytesPerLine() + qsizetype(at.x()) * 4;
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(target + y * canvas.bytesPerLine(), photo.constScanLine(y), rowBytes);
+        return true;
+    }
+    QPainter painter(&canvas);
+    if (!painter.isActive())
+        return false;
+    painter.drawImage(at, photo, QRect(QPoint(0, 0), size));
+    return true;
+}
+
+// The photo clipped to its rectangle and stretched into drawRect, after colour matching.
+//
+// At scale 1 the photo is its rectangle on whole pixels. A preview image is its rectangle too, but
+// for the decoder's rounding of its size (less than a pixel larger on one side): stretching it by
+// that fraction would resample every pixel for no visible change, so it is placed unscaled on the
+// rectangle's pixels, its last row or column dropped where the rectangle ends. An opaque photo in
+// another profile is then matched straight into the canvas, without an intermediate copy.
 bool drawPhoto(QImage &canvas, const PixelImage &source, const RenderLayout &layout, const ColorProfile &output)
 {
     if (source.isNull())
         return true;
     const double canvasHeight = double(layout.canvasSize.height);
     const QRectF target = layout.drawRect.toQt(canvasHeight);
-    const QPoint at(qRound(target.x()), qRound(target.y()));
-    const bool pixelExact = target == QRectF(QPointF(at), QSizeF(source.image().size()));
-
-    if (pixelExact && ColorMatcher::needsConversion(source.profile(), output) && isOpaque(source.image()))
-        return ColorMatcher::convertInto(source.image(), source.profile(), canvas, at, output);
+    const auto withinAPixel
+        = [](double sourceSide, double targetSide) { return sourceSide >= targetSide && sourceSide - targetSide < 1; };
+    if (withinAPixel(source.width(), target.width()) && withinAPixel(source.height(), target.height())) {
+        const QPoint topLeft(qRound(target.left()), qRound(target.top()));
+        const QPoint end(qRound(target.right()), qRound(target.bottom()));
+        const QSize size(std::min(end.x() - topLeft.x(), source.width()),
+                         std::min(end.y() - topLeft.y(), source.height()));
+        if (size.isEmpty())
+            return true;
+        if (!ColorMatcher::needsConversion(source.profile(), output))
+            return placeUnscaled(canvas, source.image(), topLeft, size);
+        // Only the pixels placed, as a view without copying.
+        const QImage placed(source.image().constBits(), size.width(), size.height(), source.image().bytesPerLine(),
+                            QImage::Format_RGBA8888_Premultiplied);
+        if (isOpaque(placed))
+            return ColorMatcher::convertInto(placed, source.profile(), canvas, topLeft, output);
+        const std::optional<PixelImage> matched = ColorMatcher::convert(PixelImage(placed, source.profile()), output);
+        return matched && placeUnscaled(canvas, matched->image(), topLeft, size);
+    }
 
     const std::optional<PixelImage> matched = ColorMatcher::convert(source, output);
     if (!matched)
@@ -138,10 +181,6 @@ bool drawPhoto(QImage &canvas, const PixelImage &source, const RenderLayout &lay
     QPainter painter(&canvas);
     if (!painter.isActive())
         return false;
-    if (pixelExact) {
-        painter.drawImage(at, matched->image());
-        return true;
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(layout.imageRect.toQt(canvasHeight));

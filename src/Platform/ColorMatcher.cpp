@@ -157,9 +157,10 @@ void convertRows(const RowJob &job, int firstRow, int endRow)
         const uchar *in = job.source + y * job.sourceStride;
         uchar *out = job.destination + y * job.destinationStride;
 
-        bool opaque = true;
-        for (size_t x = 0; x < width && opaque; ++x)
-            opaque = in[x * 4 + 3] == 255;
+        uchar alphas = 255;
+        for (size_t x = 0; x < width; ++x)
+            alphas &= in[x * 4 + 3];
+        const bool opaque = alphas == 255;
 
         const uchar *transformInput = in;
         if (job.gray) {

@@ -1,0 +1,172 @@
+// Framed-image drawing at export and preview size, each beside its floor: one fill plus one copy
+// of a canvas of the same size, allocated fresh per iteration as a render allocates its own (so
+// neither side hides or adds page-fault cost). And the colour conversion of a 24-megapixel photo
+// beside Qt's own conversion.
+#include "Imaging/ImageRenderer.h"
+#include "Platform/ColorMatcher.h"
+
+#include <QColorSpace>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+using namespace Tessary;
+
+namespace {
+
+constexpr int photoWidth = 6000;
+constexpr int photoHeight = 4000;
+constexpr int previewWidth = 1600;
+constexpr int previewHeight = 1067;
+
+// Photographic content (gradients, noise and shapes), RGBA8888 premultiplied like a decode.
+QImage makePhoto(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int noise = static_cast<int>(random.bounded(24u)) - 12;
+            line[x * 4] = static_cast<uchar>(qBound(0, x * 255 / (width - 1) + noise, 255));
+            line[x * 4 + 1] = static_cast<uchar>(qBound(0, y * 255 / (height - 1) + noise, 255));
+            line[x * 4 + 2] = static_cast<uchar>(qBound(0, 128 + (x - y) * 127 / (width + height) + noise, 255));
+            line[x * 4 + 3] = 255;
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(240, 200, 40));
+    painter.drawEllipse(QRectF(width * 0.2, height * 0.2, width * 0.3, height * 0.4));
+    painter.setBrush(QColor(20, 40, 160));
+    painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.3, height * 0.3));
+    return image;
+}
+
+const PixelImage &fullPhoto()
+{
+    static const PixelImage photo(makePhoto(photoWidth, photoHeight));
+    return photo;
+}
+
+const PixelImage &previewPhoto()
+{
+    static const PixelImage photo(
+        fullPhoto().image().scaled(previewWidth, previewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return photo;
+}
+
+PhotoMetadata metadata()
+{
+    PhotoMetadata result;
+    result.filename = QStringLiteral("IMG_0001.JPG");
+    result.cameraMake = QStringLiteral("Canon");
+    result.cameraModel = QStringLiteral("EOS R5");
+    result.lens = QStringLiteral("RF 50mm");
+    return result;
+}
+
+void renderBenchmark(benchmark::State &state, const PixelImage &source, RenderSourceScale kind,
+                     OutputColorProfile profile)
+{
+    RenderRecipe recipe;
+    recipe.outputColorProfile = profile;
+    const PhotoMetadata facts = metadata();
+    for (auto _ : state) {
+        const PixelImage framed
+            = ImageRenderer::render(source, {photoWidth, photoHeight}, recipe, facts, std::nullopt, kind);
+        benchmark::DoNotOptimize(framed.image().constBits());
+    }
+}
+
+// One fill and one copy of a fresh canvas of the render's size.
+void floorBenchmark(benchmark::State &state, const PixelImage &source, double scale)
+{
+    const RenderLayout layout = RenderLayout::calculate({photoWidth, photoHeight}, RenderRecipe(), scale);
+    const QPoint at(qRound(layout.imageRect.x), qRound(layout.imageRect.y));
+    for (auto _ : state) {
+        QImage canvas(int(layout.canvasSize.width), int(layout.canvasSize.height),
+                      QImage::Format_RGBA8888_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(at, source.image());
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
+void BM_RenderFullResolution(benchmark::State &state)
+{
+    renderBenchmark(state, fullPhoto(), RenderSourceScale::fullResolution, OutputColorProfile::sRGB);
+}
+
+void BM_RenderFullResolution_DisplayP3(benchmark::State &state)
+{
+    renderBenchmark(state, fullPhoto(), RenderSourceScale::fullResolution, OutputColorProfile::displayP3);
+}
+
+void BM_RenderFullResolution_Floor(benchmark::State &state)
+{
+    floorBenchmark(state, fullPhoto(), 1);
+}
+
+void BM_RenderPreview(benchmark::State &state)
+{
+    renderBenchmark(state, previewPhoto(), RenderSourceScale::preview, OutputColorProfile::sRGB);
+}
+
+void BM_RenderPreview_Floor(benchmark::State &state)
+{
+    floorBenchmark(state, previewPhoto(), double(previewWidth) / photoWidth);
+}
+
+void BM_ColorConversion(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto converted = ColorMatcher::convert(fullPhoto(), ColorProfile::displayP3());
+        benchmark::DoNotOptimize(converted->image().constBits());
+    }
+}
+
+void BM_ColorConversion_QtConvertToColorSpace(benchmark::State &state)
+{
+    QImage tagged = fullPhoto().image();
+    tagged.setColorSpace(QColorSpace::SRgb);
+    const QColorSpace target = QColorSpace::fromIccProfile(ColorProfile::displayP3().icc());
+    for (auto _ : state) {
+        const QImage converted = tagged.convertedToColorSpace(target);
+        benchmark::DoNotOptimize(converted.constBits());
+    }
+}
+
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderFullResolution)->Apply(configure);
+BENCHMARK(BM_RenderFullResolution_DisplayP3)->Apply(configure);
+BENCHMARK(BM_RenderFullResolution_Floor)->Apply(configure);
+BENCHMARK(BM_RenderPreview)->Apply(configure);
+BENCHMARK(BM_RenderPreview_Floor)->Apply(configure);
+BENCHMARK(BM_ColorConversion)->Apply(configure);
+BENCHMARK(BM_ColorConversion_QtConvertToColorSpace)->Apply(configure);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the caption
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
