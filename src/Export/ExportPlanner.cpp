@@ -46,9 +46,8 @@ QUrl parentFolder(const QUrl &url)
     return QUrl::fromLocalFile(slash <= 0 ? u"/"_s : path.left(slash));
 }
 
-// The source files of the run, by path and by identity, each with the position
-// of its photo, so that a destination can be told apart from the photo's own
-// source.
+// The source files of the run, by path and by identity, each with the position of its photo, so
+// that a destination can be told apart from the photo's own source.
 class RunSources
 {
 public:
@@ -60,8 +59,7 @@ public:
             m_byPath.insert(standardizedPath(photos.at(i).url), i);
     }
 
-    // Whether `destination`, an existing file, is the source of a photo other
-    // than `photoIndex`.
+    // Whether `destination`, an existing file, is the source of a photo other than `photoIndex`.
     bool isOtherSource(const QUrl &destination, qsizetype photoIndex)
     {
         const auto byPath = m_byPath.equal_range(standardizedPath(destination));
@@ -82,8 +80,7 @@ public:
     }
 
 private:
-    // Only a "Replace Existing" run that meets an existing file needs them: asked
-    // for once.
+    // Only a "Replace Existing" run that meets an existing file needs them: asked for once.
     void ensureIdentities()
     {
         if (m_identitiesKnown)
@@ -107,8 +104,7 @@ QUrl destinationFolder(const ImportedPhoto &photo, const BatchExportConfiguratio
 {
     switch (configuration.destinationMode) {
     case ExportDestinationMode::chosenFolder:
-        // A folder URL that names no absolute local path would put files somewhere
-        // nobody chose.
+        // A folder URL that names no absolute local path would put files somewhere nobody chose.
         if (!configuration.chosenFolder || !configuration.chosenFolder->isLocalFile()
             || !QDir::isAbsolutePath(configuration.chosenFolder->toLocalFile()))
             throw BatchPlanningError::missingDestination();
@@ -118,9 +114,8 @@ QUrl destinationFolder(const ImportedPhoto &photo, const BatchExportConfiguratio
         if (!SafePathComponent::isValid(name))
             throw BatchPlanningError::invalidSubfolder();
         const QUrl folder = appending(parentFolder(photo.url), name);
-        // Made for every photo, before any collision check: later photos of the
-        // same source folder find it there, and it stays even if all its photos are
-        // then skipped.
+        // Made for every photo, before any collision check: later photos of the same source folder
+        // find it there, and it stays even if all its photos are then skipped.
         createDirectory(folder);
         return folder;
     }
@@ -164,8 +159,8 @@ BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const Ba
             ++result.skipped;
             continue;
         }
-        // The writer refuses a job's own source; the source of another photo of the
-        // run is only visible here.
+        // The writer refuses a job's own source; the source of another photo of the run is only
+        // visible here.
         if (resolution->replaceExisting && sources.isOtherSource(resolution->destination, i)) {
             result.failures.append(BatchExportFailure(
                 photo.filename(), UserFacingError::message(ImagePipelineError::destinationIsSource())));

@@ -8,8 +8,8 @@
 
 namespace Tessary {
 
-// One photo to write, as the export planner made it. A plain value, safe to
-// hand to a background job.
+// One photo to write, as the export planner made it. A plain value, safe to hand to a background
+// job.
 struct BatchExportJob
 {
     // The source photo, with its URL, oriented pixel size and metadata.
@@ -20,8 +20,7 @@ struct BatchExportJob
     ExportSettings settings;
     // The final file: a standardized local file URL, unique within the run.
     QUrl destination;
-    // Whether the file may replace a file that existed at `destination` when the
-    // run was planned.
+    // Whether the file may replace a file that existed at `destination` when the run was planned.
     bool replaceExisting = false;
 };
 
