@@ -226,15 +226,34 @@ TEST(ImageRendererTest, APreviewIsAnExactReductionOfTheExport)
 
 TEST(ImageRendererTest, DefaultRecipeInThePreviewOfASixThousandPixelPhoto)
 {
-    const PixelImage preview = ImageRenderer::render(photographic(1600, 1067), {6000, 4000}, RenderRecipe(),
-                                                     canonMetadata(), std::nullopt, RenderSourceScale::preview);
+    const PixelImage source = photographic(1600, 1067);
+    const PixelImage preview = ImageRenderer::render(source, {6000, 4000}, RenderRecipe(), canonMetadata(),
+                                                     std::nullopt, RenderSourceScale::preview);
     ASSERT_EQ(preview.image().size(), QSize(1664, 1131));
+    // The photo's rectangle is 1600 × 1066.67 from 32.33 pixels below the top: the decoded image
+    // covers its pixels one to one.
+    EXPECT_EQ(rgbaAt(preview.image(), 32, 32), rgbaAt(source.image(), 0, 0));
+    EXPECT_EQ(rgbaAt(preview.image(), 1631, 1098), rgbaAt(source.image(), 1599, 1066));
+    for (const QPoint outside : {QPoint(31, 32), QPoint(32, 31), QPoint(1632, 1098), QPoint(1631, 1099)})
+        expectPixelNear(preview.image(), outside.x(), outside.y(), white, 0);
     const QRect ink = boundsOfPixelsUnlike(preview.image(), QRect(0, 1099, 1664, 32), white, 16);
     ASSERT_FALSE(ink.isNull());
     EXPECT_NEAR(ink.right(), 1664 - 9.6, 2); // right end of the area
     EXPECT_GT(ink.left(), 1664 / 2);
     EXPECT_LE(ink.bottom(), 1131 - 4); // above the vertical padding
     EXPECT_GT(ink.top(), 1131 - 32);
+}
+
+TEST(ImageRendererTest, APreviewImageOfOtherProportionsIsStretchedIntoTheRectangle)
+{
+    // 1600 × 1000 for a 6000 × 4000 photo: scale 0.25, the photo's rectangle 1500 × 1000.
+    const PixelImage preview
+        = ImageRenderer::render(flat(1600, 1000, {200, 40, 40, 255}), {6000, 4000}, plainRecipe(120), canonMetadata(),
+                                std::nullopt, RenderSourceScale::preview);
+    ASSERT_EQ(preview.image().size(), QSize(1560, 1060));
+    EXPECT_EQ(boundsOfPixelsUnlike(preview.image(), preview.image().rect(), white, 0), QRect(30, 30, 1500, 1000));
+    expectPixelNear(preview.image(), 31, 31, {200, 40, 40, 255}, 1);
+    expectPixelNear(preview.image(), 1528, 1028, {200, 40, 40, 255}, 1);
 }
 
 namespace {
