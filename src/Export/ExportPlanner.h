@@ -25,8 +25,8 @@ namespace Tessary {
 struct ExportPlanner
 {
     // Creates the folder at the (local file) URL with any missing parents; does nothing when the
-    // folder exists; throws an error worded for the user otherwise (a file in the way, a read-only
-    // volume, ...).
+    // folder exists; otherwise throws an error that UserFacingError can word (the default throws
+    // FileOperationError: a file in the way, a read-only volume, ...).
     std::function<void(const QUrl &)> createDirectory = defaultCreateDirectory;
     // Whether any item exists at the URL's path; a final symbolic link is followed, so a link whose
     // target is missing counts as absent.
