@@ -4,10 +4,12 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <lcms2.h>
@@ -149,7 +151,7 @@ struct RowJob
     int width = 0;
 };
 
-void convertRows(const RowJob &job, int firstRow, int endRow)
+void convertRowsOrThrow(const RowJob &job, int firstRow, int endRow)
 {
     const auto width = static_cast<size_t>(job.width);
     std::vector<uchar> buffer(width * 4);
@@ -193,6 +195,18 @@ void convertRows(const RowJob &job, int firstRow, int endRow)
                     out[x * 4 + c] = premultiplied(out[x * 4 + c], alpha);
             }
         }
+    }
+}
+
+// Returns false, having written some rows or none, when its row buffer cannot be had. Never
+// throws: it runs on pool threads, whose exceptions QtConcurrent would rewrap.
+bool convertRows(const RowJob &job, int firstRow, int endRow) noexcept
+{
+    try {
+        convertRowsOrThrow(job, firstRow, endRow);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
     }
 }
 
@@ -262,18 +276,18 @@ bool ColorMatcher::convertInto(const QImage &source, const std::optional<ColorPr
     const int height = source.height();
     constexpr qint64 parallelFrom = 1 << 20; // pixels; below this, threads cost more than they save
     constexpr int rowsPerChunk = 32;
-    if (qint64(source.width()) * height < parallelFrom) {
-        convertRows(job, 0, height);
-        return true;
-    }
+    if (qint64(source.width()) * height < parallelFrom)
+        return convertRows(job, 0, height);
     std::vector<int> chunks;
     chunks.reserve(static_cast<size_t>(height / rowsPerChunk + 1));
     for (int row = 0; row < height; row += rowsPerChunk)
         chunks.push_back(row);
-    QtConcurrent::blockingMap(chunks, [&job, height](const int &firstRow) {
-        convertRows(job, firstRow, std::min(height, firstRow + rowsPerChunk));
+    std::atomic<bool> failed = false;
+    QtConcurrent::blockingMap(chunks, [&job, &failed, height](const int &firstRow) {
+        if (!convertRows(job, firstRow, std::min(height, firstRow + rowsPerChunk)))
+            failed = true;
     });
-    return true;
+    return !failed;
 }
 
 std::optional<QColor> ColorMatcher::convertColor(double red, double green, double blue, double alpha,

@@ -29,13 +29,14 @@ public:
     // `image` in the `output` profile, tagged with it. The same pixels when no conversion is
     // needed. A grey source profile is read from the red channel. Returns nullopt when no
     // transform between the two profiles can be made (a CMYK source, say, or an output that
-    // cannot hold RGBA).
+    // cannot hold RGBA), or memory runs out.
     static std::optional<PixelImage> convert(const PixelImage &image, const ColorProfile &output);
 
     // Converts `source` (RGBA8888 premultiplied, in `from`) into the rectangle of the same size at
     // `at` of `destination` (RGBA8888 premultiplied, in `to`), replacing what is there. The
     // rectangle must lie inside `destination`. Large images are converted in parallel over rows.
-    // Returns false, writing nothing, when no transform can be made.
+    // Returns false when no transform can be made (nothing written) or memory ran out (some rows
+    // may be written).
     static bool convertInto(const QImage &source, const std::optional<ColorProfile> &from, QImage &destination,
                             QPoint at, const ColorProfile &to);
 
