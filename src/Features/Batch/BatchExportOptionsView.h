@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Models/BatchExportConfiguration.h"
+#include "Models/ExportSettings.h"
+#include "Models/OutputColorProfile.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Tessary {
+
+// The export options of one run, shown in a popover just before it starts: format and quality,
+// the active recipe's output colour profile, the destination, the file names, the collision rule
+// and the button that starts the run. GUI thread only.
+//
+// The view holds the values it shows and nothing else. The window hands it the current values
+// through the setters (a value equal to the shown one changes nothing); every edit of a control
+// updates the view's value and is reported at once through the matching ...Edited signal, which
+// the window writes to its own state. The view never checks more than it shows: the folder
+// fields are validated again when the run is planned.
+//
+// Actions: chooseFolder is called by the folder button, startExport by "Start Export" (enabled
+// only with a usable destination, see isStartEnabled). The window may close the popover around
+// the view while an action runs.
+class BatchExportOptionsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    // photoCount: the number of photos the run would export (shown in the title).
+    BatchExportOptionsView(qint64 photoCount, OutputColorProfile outputColorProfile, const ExportSettings &settings,
+                           const BatchExportConfiguration &configuration, Action chooseFolder, Action startExport,
+                           QWidget *parent = nullptr);
+    ~BatchExportOptionsView() override;
+
+    qint64 photoCount() const { return m_photoCount; }
+    void setPhotoCount(qint64 photoCount);
+
+    OutputColorProfile outputColorProfile() const { return m_outputColorProfile; }
+    void setOutputColorProfile(OutputColorProfile profile);
+
+    const ExportSettings &settings() const { return m_settings; }
+    void setSettings(const ExportSettings &settings);
+
+    // maximumConcurrentExports is carried along unchanged and never shown.
+    const BatchExportConfiguration &configuration() const { return m_configuration; }
+    void setConfiguration(const BatchExportConfiguration &configuration);
+
+    // "Export 1 Photo", "Export 0 Photos", "Export 12 Photos" (plain digits).
+    static QString title(qint64 photoCount);
+    // The chosen folder's last path component, or "Choose Folder…" when none is chosen.
+    static QString folderLabel(const std::optional<QUrl> &chosenFolder);
+    // A chosen folder in "Chosen Folder" mode; a valid subfolder name in "Beside Each Source"
+    // mode. Nothing else counts.
+    static bool isStartEnabled(const BatchExportConfiguration &configuration);
+    // The quality as a whole percentage in the locale's digits: 0.9 gives "90%".
+    static QString qualityText(double quality, const QLocale &locale = QLocale());
+    // One press of the quality stepper: ±0.01 per step, kept within 0.4 … 1.0.
+    static double steppedQuality(double quality, int steps);
+    static constexpr double minimumQuality = 0.4;
+    static constexpr double maximumQuality = 1.0;
+    static constexpr double qualityStep = 0.01;
+
+signals:
+    void outputColorProfileEdited(Tessary::OutputColorProfile profile);
+    void settingsEdited(const Tessary::ExportSettings &settings);
+    void configurationEdited(const Tessary::BatchExportConfiguration &configuration);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildForm();
+    void refresh();
+    void applyWarningColors();
+    void applyStartButtonColors();
+    void editSettings(const ExportSettings &settings);
+    void editConfiguration(const BatchExportConfiguration &configuration);
+
+    qint64 m_photoCount = 0;
+    OutputColorProfile m_outputColorProfile = OutputColorProfile::sRGB;
+    ExportSettings m_settings;
+    BatchExportConfiguration m_configuration;
+    Action m_chooseFolder;
+    Action m_startExport;
+
+    QLabel *m_title = nullptr;
+    QFormLayout *m_form = nullptr;
+    QComboBox *m_formatPicker = nullptr;
+    QWidget *m_qualityRow = nullptr;
+    QWidget *m_qualityStepper = nullptr;
+    QLabel *m_qualityValue = nullptr;
+    QComboBox *m_colorProfilePicker = nullptr;
+    QComboBox *m_destinationPicker = nullptr;
+    QPushButton *m_folderButton = nullptr;
+    QLineEdit *m_subfolderField = nullptr;
+    QWidget *m_subfolderWarning = nullptr;
+    QLineEdit *m_filenameTemplateField = nullptr;
+    QLabel *m_templateHelp = nullptr;
+    QComboBox *m_collisionPicker = nullptr;
+    QWidget *m_replaceWarning = nullptr;
+    QPushButton *m_startButton = nullptr;
+    bool m_applyingColors = false;
+};
+
+} // namespace Tessary
