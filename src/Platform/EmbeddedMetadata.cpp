@@ -176,7 +176,7 @@ EmbeddedMetadata EmbeddedMetadata::read(const QString &path)
     Exiv2Runtime::ensureInitialized();
     EmbeddedMetadata metadata;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         if (!image.get())
             return metadata;
         image->readMetadata();

@@ -66,6 +66,34 @@ std::optional<QString> heifTypeFromBrands(const QByteArray &head)
     return std::nullopt;
 }
 
+// Camera raw files share TIFF's signature. DNG says so by a tag of its first directory; other
+// raw kinds by the MIME database's magic rules.
+QString tiffBasedType(const QByteArray &head)
+{
+    const bool littleEndian = head.startsWith("II");
+    const auto read16 = [&](qsizetype offset) -> quint32 {
+        const auto *p = reinterpret_cast<const uchar *>(head.constData() + offset);
+        return littleEndian ? quint32(p[0] | (p[1] << 8)) : quint32((p[0] << 8) | p[1]);
+    };
+    const auto read32 = [&](qsizetype offset) -> quint32 {
+        return littleEndian ? read16(offset) | (read16(offset + 2) << 16) : (read16(offset) << 16) | read16(offset + 2);
+    };
+    if (head.size() >= 8 && read16(2) == 42) {
+        const qsizetype directory = read32(4);
+        if (directory >= 8 && directory + 2 <= head.size()) {
+            const qsizetype entries = read16(directory);
+            for (qsizetype i = 0; i < entries && directory + 2 + 12 * (i + 1) <= head.size(); ++i) {
+                if (read16(directory + 2 + 12 * i) == 50706) // DNGVersion
+                    return u"image/x-adobe-dng"_s;
+            }
+        }
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForData(head);
+    if (type.isValid() && type.name() != s_tiff && type.name().startsWith(u"image/"_s))
+        return type.name();
+    return s_tiff;
+}
+
 } // namespace
 
 std::optional<ImageTypeIdentifier> ImageTypeIdentifier::fromIdentifier(const QString &identifier)
@@ -86,7 +114,7 @@ std::optional<ImageTypeIdentifier> ImageTypeIdentifier::fromContent(const QByteA
         return png();
     if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4))
         || head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4)))
-        return tiff();
+        return ImageTypeIdentifier(tiffBasedType(head));
     if (auto heifType = heifTypeFromBrands(head))
         return ImageTypeIdentifier(*heifType);
     if (head.isEmpty())
@@ -129,9 +157,10 @@ bool ImageTypeIdentifier::conformsTo(const ImageTypeIdentifier &other) const
         return true;
     if (m_identifier == s_heic && other.m_identifier == s_heif)
         return true;
-    // Between the photo types only the rule above holds, whatever aliases the database declares
-    // (some declare HEIC and HEIF one type).
-    if (isPhotoType(m_identifier) && isPhotoType(other.m_identifier))
+    // Conformance to a photo type means its content can be decoded as that type: the MIME
+    // database's relations do not count (they make camera raw files subclasses of TIFF, and
+    // HEIC and HEIF one type).
+    if (isPhotoType(other.m_identifier))
         return false;
     const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForName(m_identifier);

@@ -17,8 +17,9 @@ public:
     static std::optional<ImageTypeIdentifier> fromIdentifier(const QString &identifier);
 
     // The type of file content, recognised from its first bytes (a few kilobytes suffice) and never
-    // from a file name: JPEG, PNG, TIFF (also BigTIFF) and HEIC/HEIF by their signatures, anything
-    // else by the MIME database's magic rules. nullopt when the content matches no type.
+    // from a file name: JPEG, PNG, TIFF (also BigTIFF; camera raw files apart) and HEIC/HEIF by
+    // their signatures, anything else by the MIME database's magic rules. nullopt when the content
+    // matches no type.
     static std::optional<ImageTypeIdentifier> fromContent(const QByteArray &head);
 
     // The photo types, known even when the MIME database lacks them.
@@ -31,7 +32,8 @@ public:
     // The MIME type name, e.g. "image/jpeg".
     const QString &identifier() const { return m_identifier; }
 
-    // True when this type is `other`, an alias of it, or a subtype of it (HEIC is a HEIF).
+    // True when this type is `other` or a subtype of it. Only HEIC conforms to another photo type
+    // (HEIF); camera raw files, which the MIME database makes subclasses of TIFF, do not.
     bool conformsTo(const ImageTypeIdentifier &other) const;
 
     // True for image types (the "image/" media types).

@@ -154,6 +154,17 @@ TEST_F(ImageLoaderTest, GifIsUnsupportedAndNamedAsTheSystemDescribesIt)
     }
 }
 
+TEST_F(ImageLoaderTest, CameraRawIsUnsupportedThoughItLooksLikeTiff)
+{
+    FixtureOptions options;
+    options.dngVersionTag = true;
+    ASSERT_TRUE(writeTiff(path("raw.tif"), quadrantImage(32, 32), options));
+    const QMimeType dng = QMimeDatabase().mimeTypeForName(QStringLiteral("image/x-adobe-dng"));
+    const QString description = dng.isValid() ? dng.comment() : QStringLiteral("image/x-adobe-dng");
+    EXPECT_EQ(errorOf([&] { ImageLoader::loadBatchThumbnail(url("raw.tif")); }),
+              ImagePipelineError::unsupportedType(description));
+}
+
 TEST_F(ImageLoaderTest, ContentWithoutAnImageIsMalformed)
 {
     ASSERT_TRUE(writeBytes(path("notes.jpg"), "Plain words, not a photo.\n"));

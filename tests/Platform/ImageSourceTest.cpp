@@ -151,6 +151,18 @@ TEST_F(ImageSourceTest, GifIsAnImageOfAnotherTypeDescribedByTheSystem)
     EXPECT_FALSE(source->createOrientedImage(280));
 }
 
+TEST_F(ImageSourceTest, CameraRawWithTiffSignatureIsNotTiff)
+{
+    FixtureOptions options;
+    options.dngVersionTag = true;
+    ASSERT_TRUE(writeTiff(path("raw.tif"), quadrantImage(32, 32), options));
+    const auto source = ImageSource::create(path("raw.tif"));
+    ASSERT_TRUE(source && source->type());
+    EXPECT_EQ(source->type()->identifier(), QStringLiteral("image/x-adobe-dng"));
+    EXPECT_FALSE(source->type()->conformsTo(ImageTypeIdentifier::tiff()));
+    EXPECT_FALSE(source->createOrientedImage(280));
+}
+
 TEST_F(ImageSourceTest, ContentThatIsNoImageHoldsNoImages)
 {
     ASSERT_TRUE(writeBytes(path("notes.jpg"), "Just some words, no pixels at all.\n"));

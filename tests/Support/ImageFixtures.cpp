@@ -258,6 +258,10 @@ bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &o
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
     if (options.orientation > 0)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(options.orientation));
+    if (options.dngVersionTag) {
+        static const uint8_t version[4] = {1, 4, 0, 0};
+        TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
+    }
     if (!options.iccProfile.isEmpty())
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(options.iccProfile.size()), options.iccProfile.constData());
     bool ok = true;
@@ -368,7 +372,7 @@ bool writeHeicDeclaringSize(const QString &path, quint32 width, quint32 height)
 bool writeMetadata(const QString &path, const QList<std::pair<QString, QString>> &values)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         image->readMetadata();
         for (const auto &[name, text] : values) {
             const std::string key = name.toStdString();

@@ -19,6 +19,8 @@ struct FixtureOptions
     int heicExifOrientation = 0;
     // An ICC profile to embed; empty embeds none.
     QByteArray iccProfile;
+    // TIFF only: a DNGVersion tag, which makes the file a camera raw (DNG) file.
+    bool dngVersionTag = false;
 };
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options = {}, int quality = 92);
