@@ -8,7 +8,9 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +443,44 @@ TEST_F(ImageLoaderTest, FileThatVanishedSinceImportIsUnreadableAtExport)
     ImageLoader::loadBatchThumbnail(url("a.jpg"));
     ASSERT_TRUE(QFile::remove(path("a.jpg")));
     EXPECT_EQ(errorOf([&] { ImageLoader::loadFullResolution(url("a.jpg")); }), ImagePipelineError::unreadableFile());
+}
+
+// --- Threads ------------------------------------------------------------------------------
+
+TEST_F(ImageLoaderTest, LoadsRunConcurrentlyOnAnyThreads)
+{
+    const QList<std::pair<QString, QString>> xmp{{QStringLiteral("Xmp.dc.title"), QStringLiteral("lang=x-default T")},
+                                                 {QStringLiteral("Xmp.aux.Lens"), QStringLiteral("L")}};
+    QList<QUrl> files;
+    for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
+        const QString name = QString::fromLatin1(formatName(format));
+        ASSERT_TRUE(writeFixture(format, path(name), quadrantImage(320, 200)));
+        if (format != Format::heic) {
+            ASSERT_TRUE(writeMetadata(path(name), xmp));
+        }
+        files.append(url(name));
+    }
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&files, &failures, t] {
+            for (int round = 0; round < 4; ++round) {
+                const QUrl &file = files[(t + round) % files.size()];
+                try {
+                    const ImportedPhoto photo = ImageLoader::loadBatchThumbnail(file);
+                    if (photo.pixelSize != PixelSize{320, 200} || photo.previewSource.image().size() != QSize(280, 175))
+                        ++failures;
+                    if (ImageLoader::loadFullResolution(file).image().size() != QSize(320, 200))
+                        ++failures;
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
 }
 
 // --- Profile name and metadata --------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Tessary;
@@ -337,6 +339,86 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ImageSourceReductionTest,
                          [](const ::testing::TestParamInfo<ReductionCase> &param) {
                              return std::string(param.param.name);
                          });
+
+// --- Pixel layouts of lossless files ---------------------------------------------------------
+
+struct LayoutCase
+{
+    const char *name;
+    QImage::Format format; // of the picture written
+    std::function<bool(const QString &, const QImage &)> write;
+};
+
+class ImageSourceLayoutTest
+    : public ImageSourceTest
+    , public ::testing::WithParamInterface<LayoutCase>
+{ };
+
+// Every layout decodes to the same colours (unpremultiplied for comparison) as the picture written.
+TEST_P(ImageSourceLayoutTest, DecodesToThePixelsWritten)
+{
+    const LayoutCase &c = GetParam();
+    QImage picture = quadrantImage(40, 30).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, QColor(220, 30, 30, 128)); // a translucent quadrant
+    }
+    picture = picture.convertToFormat(c.format);
+    ASSERT_TRUE(c.write(path("layout"), picture));
+
+    const auto image = ImageSource::create(path("layout"))->createOrientedImage(100);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->image().size(), QSize(40, 30));
+    for (const QPoint point : {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)}) {
+        const QColor expected = picture.pixelColor(point);
+        const QColor actual = image->image().pixelColor(point);
+        EXPECT_NEAR(actual.alpha(), expected.alpha(), 1) << point.x() << "," << point.y();
+        EXPECT_NEAR(actual.red(), expected.red(), 2) << point.x() << "," << point.y();
+        EXPECT_NEAR(actual.green(), expected.green(), 2) << point.x() << "," << point.y();
+        EXPECT_NEAR(actual.blue(), expected.blue(), 2) << point.x() << "," << point.y();
+    }
+}
+
+bool saveWithQt(const QString &path, const QImage &image)
+{
+    return image.save(path, "PNG");
+}
+
+FixtureOptions tiffOptions(bool sixteenBits, bool tiled)
+{
+    FixtureOptions options;
+    options.tiffSixteenBits = sixteenBits;
+    options.tiffTiled = tiled;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lossless, ImageSourceLayoutTest,
+    ::testing::Values(LayoutCase{"PngPalette", QImage::Format_Indexed8, saveWithQt},
+                      LayoutCase{"PngGrey", QImage::Format_Grayscale8, saveWithQt},
+                      LayoutCase{"PngGreySixteenBits", QImage::Format_Grayscale16, saveWithQt},
+                      LayoutCase{"PngRgbaSixteenBits", QImage::Format_RGBA64, saveWithQt},
+                      LayoutCase{"PngAlpha", QImage::Format_ARGB32,
+                                 [](const QString &file, const QImage &image) { return writePng(file, image); }},
+                      LayoutCase{"PngInterlaced", QImage::Format_ARGB32,
+                                 [](const QString &file, const QImage &image) {
+                                     FixtureOptions options;
+                                     options.pngInterlaced = true;
+                                     return writePng(file, image, options);
+                                 }},
+                      LayoutCase{"TiffGrey", QImage::Format_Grayscale8,
+                                 [](const QString &file, const QImage &image) { return writeTiff(file, image); }},
+                      LayoutCase{"TiffAlpha", QImage::Format_ARGB32,
+                                 [](const QString &file, const QImage &image) { return writeTiff(file, image); }},
+                      LayoutCase{"TiffSixteenBits", QImage::Format_RGB32,
+                                 [](const QString &file, const QImage &image) {
+                                     return writeTiff(file, image, tiffOptions(true, false));
+                                 }},
+                      LayoutCase{"TiffTiledAlpha", QImage::Format_ARGB32,
+                                 [](const QString &file, const QImage &image) {
+                                     return writeTiff(file, image, tiffOptions(false, true));
+                                 }}),
+    [](const ::testing::TestParamInfo<LayoutCase> &param) { return std::string(param.param.name); });
 
 // --- Colour profiles ------------------------------------------------------------------------
 

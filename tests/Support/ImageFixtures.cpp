@@ -223,8 +223,9 @@ bool writePng(const QString &path, const QImage &image, const FixtureOptions &op
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file.get());
     png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 options.pngInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     QByteArray exif;
     if (options.orientation > 0) {
         exif = exifBlock(options.orientation);
@@ -235,8 +236,10 @@ bool writePng(const QString &path, const QImage &image, const FixtureOptions &op
                      reinterpret_cast<png_const_bytep>(options.iccProfile.constData()),
                      png_uint_32(options.iccProfile.size()));
     png_write_info(png, info);
+    std::vector<png_bytep> rows;
     for (int y = 0; y < pixels.height(); ++y)
-        png_write_row(png, pixels.constScanLine(y));
+        rows.push_back(const_cast<png_bytep>(pixels.constScanLine(y)));
+    png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -244,18 +247,37 @@ bool writePng(const QString &path, const QImage &image, const FixtureOptions &op
 
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    // Grey images stay grey; images with alpha get an unassociated alpha sample.
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const bool alpha = !grey && image.hasAlphaChannel();
+    const int samples = grey ? 1 : alpha ? 4 : 3;
+    const int bits = options.tiffSixteenBits ? 16 : 8;
+    const QImage pixels = image.convertToFormat(grey        ? QImage::Format_Grayscale8
+                                                    : alpha ? QImage::Format_RGBA8888
+                                                            : QImage::Format_RGB888);
+    const uint32_t width = uint32_t(pixels.width());
+    const uint32_t height = uint32_t(pixels.height());
     TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tiff)
         return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    if (alpha) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+    }
+    const uint32_t tile = 16;
+    if (options.tiffTiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, tile);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    }
     if (options.orientation > 0)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(options.orientation));
     if (options.dngVersionTag) {
@@ -264,9 +286,53 @@ bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &o
     }
     if (!options.iccProfile.isEmpty())
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(options.iccProfile.size()), options.iccProfile.constData());
+
+    // One row of samples at the file's depth.
+    const size_t rowSamples = size_t(width) * size_t(samples);
+    const auto row = [&](uint32_t y) {
+        std::vector<uint16_t> values(rowSamples, 0);
+        if (y < height) {
+            const uchar *line = pixels.constScanLine(int(y));
+            for (size_t i = 0; i < rowSamples; ++i)
+                values[i] = bits == 16 ? uint16_t(line[i] * 257) : line[i];
+        }
+        return values;
+    };
+    const auto pack = [&](const std::vector<uint16_t> &values, size_t first, size_t count, std::vector<uchar> &out) {
+        for (size_t i = first; i < first + count; ++i) {
+            const uint16_t value = i < values.size() ? values[i] : 0;
+            if (bits == 16) {
+                out.push_back(uchar(value & 0xFF)); // host order: libtiff writes native-endian data
+                out.push_back(uchar(value >> 8));
+            } else {
+                out.push_back(uchar(value));
+            }
+        }
+    };
     bool ok = true;
-    for (int y = 0; y < rgb.height() && ok; ++y)
-        ok = TIFFWriteScanline(tiff, const_cast<uchar *>(rgb.constScanLine(y)), uint32_t(y), 0) >= 0;
+    if (options.tiffTiled) {
+        for (uint32_t ty = 0; ty < height && ok; ty += tile) {
+            for (uint32_t tx = 0; tx < width && ok; tx += tile) {
+                std::vector<uchar> buffer;
+                for (uint32_t y = ty; y < ty + tile; ++y) {
+                    const std::vector<uint16_t> values = row(y);
+                    for (uint32_t x = tx; x < tx + tile; ++x) {
+                        if (x < width)
+                            pack(values, size_t(x) * size_t(samples), size_t(samples), buffer);
+                        else
+                            pack({}, 0, size_t(samples), buffer);
+                    }
+                }
+                ok = TIFFWriteTile(tiff, buffer.data(), tx, ty, 0, 0) >= 0;
+            }
+        }
+    } else {
+        for (uint32_t y = 0; y < height && ok; ++y) {
+            std::vector<uchar> buffer;
+            pack(row(y), 0, rowSamples, buffer);
+            ok = TIFFWriteScanline(tiff, buffer.data(), y, 0) >= 0;
+        }
+    }
     TIFFClose(tiff);
     return ok;
 }

@@ -21,12 +21,19 @@ struct FixtureOptions
     QByteArray iccProfile;
     // TIFF only: a DNGVersion tag, which makes the file a camera raw (DNG) file.
     bool dngVersionTag = false;
+    // TIFF only: 16 bits per sample instead of 8; 16 × 16 tiles instead of strips.
+    bool tiffSixteenBits = false;
+    bool tiffTiled = false;
+    // PNG only: Adam7 interlacing.
+    bool pngInterlaced = false;
 };
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options = {}, int quality = 92);
 // A CMYK JPEG in Adobe's inverted form, every pixel the same inks (0...255 of ink each).
 bool writeCmykJpeg(const QString &path, int width, int height, const uchar inks[4], const QByteArray &iccProfile = {});
+// 8-bit RGB, or RGBA for an image with alpha.
 bool writePng(const QString &path, const QImage &image, const FixtureOptions &options = {});
+// A Grayscale8 image is written grey, an image with alpha as RGBA with unassociated alpha.
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options = {});
 // Width and height must be even.
 bool writeHeic(const QString &path, const QImage &image, const FixtureOptions &options = {});
