@@ -17,7 +17,8 @@ namespace Tessary {
 // decoded; other image types are recognised and named but not decoded.
 //
 // One object is used by one thread at a time; separate objects of the same file are independent.
-// Nothing here throws or writes to stderr: failures are empty results.
+// Nothing here writes to stderr, and nothing throws but std::bad_alloc where a small allocation
+// fails: failures are empty results (a decode that runs out of memory is one).
 class ImageSource
 {
 public:

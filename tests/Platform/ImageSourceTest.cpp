@@ -298,6 +298,7 @@ struct ReductionCase
     int orientation;
     int maximumDimension;
     QSize expected;
+    bool progressive = false;
 };
 
 class ImageSourceReductionTest
@@ -310,6 +311,7 @@ TEST_P(ImageSourceReductionTest, DecodesTheLongerSideToTheMaximumAndNeverEnlarge
     const ReductionCase &c = GetParam();
     FixtureOptions options;
     options.orientation = c.orientation;
+    options.jpegProgressive = c.progressive;
     ASSERT_TRUE(
         writeFixture(c.format, path("photo"), makePhotographicImage(c.stored.width(), c.stored.height()), options));
     const auto image = ImageSource::create(path("photo"))->createOrientedImage(c.maximumDimension);
@@ -318,27 +320,28 @@ TEST_P(ImageSourceReductionTest, DecodesTheLongerSideToTheMaximumAndNeverEnlarge
     EXPECT_EQ(image->image().format(), QImage::Format_RGBA8888_Premultiplied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ImageSourceReductionTest,
-                         ::testing::Values(
-                             // JPEG at each of libjpeg's reduced scales: 1/8, 1/4, 1/2, and a full decode resampled.
-                             ReductionCase{"JpegEighth", Format::jpeg, {2400, 1600}, 1, 280, {280, 187}},
-                             ReductionCase{"JpegQuarter", Format::jpeg, {2400, 1600}, 1, 600, {600, 400}},
-                             ReductionCase{"JpegHalf", Format::jpeg, {2400, 1600}, 1, 1200, {1200, 800}},
-                             ReductionCase{"JpegHalfResampled", Format::jpeg, {2400, 1600}, 1, 1100, {1100, 733}},
-                             ReductionCase{"JpegFullResampled", Format::jpeg, {2400, 1600}, 1, 1600, {1600, 1067}},
-                             ReductionCase{"JpegTurnedPreview", Format::jpeg, {2400, 1600}, 6, 1600, {1067, 1600}},
-                             ReductionCase{"JpegTurnedSidebar", Format::jpeg, {2400, 1600}, 8, 280, {187, 280}},
-                             ReductionCase{"JpegOddSizes", Format::jpeg, {1001, 333}, 1, 280, {280, 93}},
-                             ReductionCase{"JpegThinStrip", Format::jpeg, {3000, 6}, 1, 280, {280, 1}},
-                             ReductionCase{"JpegNeverEnlarged", Format::jpeg, {200, 100}, 1, 280, {200, 100}},
-                             ReductionCase{"PngSidebar", Format::png, {900, 600}, 6, 280, {187, 280}},
-                             ReductionCase{"PngNeverEnlarged", Format::png, {200, 100}, 1, 280, {200, 100}},
-                             ReductionCase{"TiffSidebar", Format::tiff, {900, 600}, 5, 280, {187, 280}},
-                             ReductionCase{"HeicSidebar", Format::heic, {900, 600}, 6, 280, {187, 280}},
-                             ReductionCase{"HeicFull", Format::heic, {900, 600}, 7, 900, {600, 900}}),
-                         [](const ::testing::TestParamInfo<ReductionCase> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImageSourceReductionTest,
+    ::testing::Values(
+        // JPEG at each of libjpeg's reduced scales: 1/8, 1/4, 1/2, and a full decode resampled.
+        ReductionCase{"JpegEighth", Format::jpeg, {2400, 1600}, 1, 280, {280, 187}},
+        ReductionCase{"JpegQuarter", Format::jpeg, {2400, 1600}, 1, 600, {600, 400}},
+        ReductionCase{"JpegHalf", Format::jpeg, {2400, 1600}, 1, 1200, {1200, 800}},
+        ReductionCase{"JpegHalfResampled", Format::jpeg, {2400, 1600}, 1, 1100, {1100, 733}},
+        ReductionCase{"JpegFullResampled", Format::jpeg, {2400, 1600}, 1, 1600, {1600, 1067}},
+        ReductionCase{"JpegTurnedPreview", Format::jpeg, {2400, 1600}, 6, 1600, {1067, 1600}},
+        ReductionCase{"JpegTurnedSidebar", Format::jpeg, {2400, 1600}, 8, 280, {187, 280}},
+        ReductionCase{"JpegOddSizes", Format::jpeg, {1001, 333}, 1, 280, {280, 93}},
+        ReductionCase{"JpegThinStrip", Format::jpeg, {3000, 6}, 1, 280, {280, 1}},
+        ReductionCase{"JpegNeverEnlarged", Format::jpeg, {200, 100}, 1, 280, {200, 100}},
+        ReductionCase{"JpegProgressiveSidebar", Format::jpeg, {2400, 1600}, 6, 280, {187, 280}, true},
+        ReductionCase{"JpegProgressiveFull", Format::jpeg, {900, 600}, 3, 900, {900, 600}, true},
+        ReductionCase{"PngSidebar", Format::png, {900, 600}, 6, 280, {187, 280}},
+        ReductionCase{"PngNeverEnlarged", Format::png, {200, 100}, 1, 280, {200, 100}},
+        ReductionCase{"TiffSidebar", Format::tiff, {900, 600}, 5, 280, {187, 280}},
+        ReductionCase{"HeicSidebar", Format::heic, {900, 600}, 6, 280, {187, 280}},
+        ReductionCase{"HeicFull", Format::heic, {900, 600}, 7, 900, {600, 900}}),
+    [](const ::testing::TestParamInfo<ReductionCase> &param) { return std::string(param.param.name); });
 
 // --- Pixel layouts of lossless files ---------------------------------------------------------
 

@@ -159,6 +159,8 @@ bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &o
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (options.jpegProgressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (options.orientation > 0) {
         const QByteArray app1 = QByteArray("Exif\0\0", 6) + exifBlock(options.orientation);

@@ -26,6 +26,8 @@ struct FixtureOptions
     bool tiffTiled = false;
     // PNG only: Adam7 interlacing.
     bool pngInterlaced = false;
+    // JPEG only: progressive scans instead of one baseline scan.
+    bool jpegProgressive = false;
 };
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options = {}, int quality = 92);
