@@ -1,0 +1,167 @@
+#include "Shared/UI/QtDialogService.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+const char *const buttonIndexProperty = "tessaryButtonIndex";
+
+void addMessage(QFileDialog &dialog, const QString &message)
+{
+    if (message.isEmpty())
+        return;
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    if (grid == nullptr)
+        return;
+    auto *label = new QLabel(&dialog);
+    label->setObjectName(u"openPanelMessage"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(message);
+    label->setWordWrap(true);
+    // Above Qt's own rows: move them one row down.
+    QList<std::tuple<QLayoutItem *, int, int, int, int>> items;
+    while (grid->count() > 0) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
+        items.append({grid->takeAt(0), row, column, rowSpan, columnSpan});
+    }
+    grid->addWidget(label, 0, 0, 1, -1);
+    for (const auto &[item, row, column, rowSpan, columnSpan] : items)
+        grid->addItem(item, row + 1, column, rowSpan, columnSpan);
+}
+
+QMessageBox::Icon iconOf(AlertStyle style)
+{
+    switch (style) {
+    case AlertStyle::informational:
+        return QMessageBox::Information;
+    case AlertStyle::warning:
+        return QMessageBox::Warning;
+    case AlertStyle::critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+QString QtDialogService::escapedButtonText(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', u"&&"_s);
+    return escaped;
+}
+
+std::unique_ptr<QFileDialog> QtDialogService::makeOpenPanel(QWidget *parent, const OpenPanelRequest &request,
+                                                            PanelKind kind)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowTitle(request.title);
+    if (!request.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.startFolder.isEmpty())
+        dialog->setDirectoryUrl(request.startFolder);
+    if (kind == PanelKind::folder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
+    } else {
+        dialog->setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog->setOption(QFileDialog::ReadOnly);
+        if (!request.nameFilters.isEmpty())
+            dialog->setNameFilters(request.nameFilters);
+    }
+    addMessage(*dialog, request.message);
+    return dialog;
+}
+
+QList<QUrl> QtDialogService::chooseFiles(QWidget *parent, const OpenPanelRequest &request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::files);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedUrls();
+}
+
+std::optional<QUrl> QtDialogService::chooseFolder(QWidget *parent, const OpenPanelRequest &request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::folder);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QList<QUrl> urls = dialog->selectedUrls();
+    if (urls.isEmpty() || urls.first().isEmpty())
+        return std::nullopt;
+    return urls.first();
+}
+
+std::unique_ptr<QMessageBox> QtDialogService::makeAlert(QWidget *parent, const AlertRequest &request)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(iconOf(request.style));
+    box->setWindowTitle(request.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.title);
+    if (!request.message.isEmpty()) {
+        box->setInformativeText(request.message);
+        // QMessageBox guesses the format of its informative text; outside texts (file names,
+        // error messages) must never be read as markup.
+        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s)) {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(request.message);
+        } else {
+            box->setInformativeText(Qt::convertFromPlainText(request.message));
+        }
+    }
+    const QStringList buttons = request.buttons.isEmpty() ? QStringList{u"OK"_s} : request.buttons;
+    QPushButton *cancel = nullptr;
+    for (qsizetype index = 0; index < buttons.size(); ++index) {
+        const bool isCancel = buttons[index] == "Cancel"_L1 && index > 0;
+        const QMessageBox::ButtonRole role = index == 0 ? QMessageBox::AcceptRole
+            : isCancel                                  ? QMessageBox::RejectRole
+                                                        : QMessageBox::ActionRole;
+        QPushButton *button = box->addButton(escapedButtonText(buttons[index]), role);
+        button->setProperty(buttonIndexProperty, static_cast<int>(index));
+        if (index == 0)
+            box->setDefaultButton(button);
+        if (isCancel && cancel == nullptr)
+            cancel = button;
+    }
+    if (cancel != nullptr)
+        box->setEscapeButton(cancel);
+    return box;
+}
+
+std::optional<int> QtDialogService::answer(const QMessageBox &box)
+{
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked == nullptr)
+        return std::nullopt;
+    const QVariant index = clicked->property(buttonIndexProperty);
+    if (!index.isValid())
+        return std::nullopt;
+    return index.toInt();
+}
+
+std::optional<int> QtDialogService::alert(QWidget *parent, const AlertRequest &request)
+{
+    const std::unique_ptr<QMessageBox> box = makeAlert(parent, request);
+    box->exec();
+    return answer(*box);
+}
+
+} // namespace Tessary

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Shared/UI/DialogService.h"
+
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
+
+namespace Tessary {
+
+// The real dialogs: Qt's own file dialog (so that the prompt and the message always show, which
+// a desktop's native dialog may drop) and QMessageBox.
+class QtDialogService final : public DialogService
+{
+public:
+    QList<QUrl> chooseFiles(QWidget *parent, const OpenPanelRequest &request) override;
+    std::optional<QUrl> chooseFolder(QWidget *parent, const OpenPanelRequest &request) override;
+    std::optional<int> alert(QWidget *parent, const AlertRequest &request) override;
+
+    enum class PanelKind {
+        files,
+        folder,
+    };
+
+    // The dialogs as the calls above set them up, before they run (for tests).
+    static std::unique_ptr<QFileDialog> makeOpenPanel(QWidget *parent, const OpenPanelRequest &request, PanelKind kind);
+    static std::unique_ptr<QMessageBox> makeAlert(QWidget *parent, const AlertRequest &request);
+    // The index of the alert's button that ended it; nullopt for none of them.
+    static std::optional<int> answer(const QMessageBox &box);
+
+    // "&" marks a mnemonic in a button's text; doubling it shows the text as given.
+    static QString escapedButtonText(const QString &text);
+};
+
+} // namespace Tessary

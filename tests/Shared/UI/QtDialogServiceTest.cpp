@@ -1,0 +1,129 @@
+#include "Shared/UI/QtDialogService.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Tessary;
+
+namespace {
+
+QStringList labelTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+TEST(QtDialogServiceTest, AlertShowsOutsideTextsAsPlainText)
+{
+    AlertRequest request;
+    request.title = "Couldn’t Preview Photo";
+    request.message = "<b>holiday</b> & <a href=\"x\">more</a>.jpg could not be read.";
+    const auto box = QtDialogService::makeAlert(nullptr, request);
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == request.title || label->text() == request.message) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    const QStringList shown = labelTexts(*box);
+    EXPECT_TRUE(shown.contains(request.title));
+    EXPECT_TRUE(shown.contains(request.message));
+    // With no buttons given, the single "OK".
+    const QList<QAbstractButton *> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->text(), "OK");
+}
+
+TEST(QtDialogServiceTest, FirstButtonIsTheDefaultAndCancelTheEscape)
+{
+    AlertRequest request;
+    request.title = "Replace Existing Files?";
+    request.message = "Existing output files with matching names will be replaced.";
+    request.buttons = {"Replace and Export", "Cancel"};
+    request.style = AlertStyle::warning;
+    const auto box = QtDialogService::makeAlert(nullptr, request);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "Replace and Export");
+    ASSERT_NE(box->escapeButton(), nullptr);
+    EXPECT_EQ(box->escapeButton()->text(), "Cancel");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+}
+
+TEST(QtDialogServiceTest, AmpersandsInButtonTextsAreShownNotUsedAsMnemonics)
+{
+    AlertRequest request;
+    request.title = "Delete “Black & White”?";
+    request.buttons = {"Delete & Close", "Cancel"};
+    const auto box = QtDialogService::makeAlert(nullptr, request);
+    EXPECT_EQ(box->defaultButton()->text(), "Delete && Close");
+    EXPECT_EQ(QtDialogService::escapedButtonText("A && B & C"), "A &&&& B && C");
+}
+
+TEST(QtDialogServiceTest, AnswerIsTheIndexOfTheButtonThatEndedTheAlert)
+{
+    AlertRequest request;
+    request.title = "Save Preset";
+    request.buttons = {"Save", "Don’t Save", "Cancel"};
+    for (int index : {0, 1, 2}) {
+        const auto box = QtDialogService::makeAlert(nullptr, request);
+        EXPECT_FALSE(QtDialogService::answer(*box).has_value());
+        QList<QPushButton *> buttons;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QtDialogService::escapedButtonText(request.buttons[index]))
+                button->click();
+        }
+        EXPECT_EQ(QtDialogService::answer(*box), index);
+    }
+}
+
+TEST(QtDialogServiceTest, FilePanelCarriesTitlePromptMessageAndStartFolder)
+{
+    QTemporaryDir dir;
+    OpenPanelRequest request;
+    request.title = "Add Photos";
+    request.prompt = "Add";
+    request.message = "Select “<Holiday> & co” and click Allow.";
+    request.startFolder = QUrl::fromLocalFile(dir.path());
+    request.nameFilters = {"Images (*.jpg *.jpeg *.png *.tif *.tiff *.heic *.heif)"};
+    request.allowsMultipleSelection = true;
+    const auto panel = QtDialogService::makeOpenPanel(nullptr, request, QtDialogService::PanelKind::files);
+    EXPECT_EQ(panel->windowTitle(), "Add Photos");
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Add");
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(QDir(panel->directoryUrl().toLocalFile()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(panel->nameFilters(), request.nameFilters);
+    const QLabel *message = panel->findChild<QLabel *>("openPanelMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), request.message);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+}
+
+TEST(QtDialogServiceTest, FolderPanelChoosesFoldersOnly)
+{
+    OpenPanelRequest request;
+    request.title = "Choose Export Folder";
+    request.prompt = "Choose";
+    request.canCreateDirectories = true;
+    const auto panel = QtDialogService::makeOpenPanel(nullptr, request, QtDialogService::PanelKind::folder);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_FALSE(panel->testOption(QFileDialog::ReadOnly));
+    EXPECT_EQ(panel->findChild<QLabel *>("openPanelMessage"), nullptr);
+
+    request.canCreateDirectories = false;
+    EXPECT_TRUE(QtDialogService::makeOpenPanel(nullptr, request, QtDialogService::PanelKind::folder)
+                    ->testOption(QFileDialog::ReadOnly));
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "Support/ScriptedDialogService.h"
+
+namespace Tessary::Test {
+
+QList<QUrl> ScriptedDialogService::chooseFiles(QWidget *, const OpenPanelRequest &request)
+{
+    panels.append({request, false});
+    return fileAnswers.isEmpty() ? QList<QUrl>{} : fileAnswers.takeFirst();
+}
+
+std::optional<QUrl> ScriptedDialogService::chooseFolder(QWidget *, const OpenPanelRequest &request)
+{
+    panels.append({request, true});
+    return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
+}
+
+std::optional<int> ScriptedDialogService::alert(QWidget *, const AlertRequest &request)
+{
+    alerts.append(request);
+    return alertAnswers.isEmpty() ? std::nullopt : alertAnswers.takeFirst();
+}
+
+QStringList ScriptedDialogService::alertTitles() const
+{
+    QStringList titles;
+    for (const AlertRequest &request : alerts)
+        titles.append(request.title);
+    return titles;
+}
+
+} // namespace Tessary::Test
