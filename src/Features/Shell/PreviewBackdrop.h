@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Shared/UI/ColorScheme.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Follows the enumeration pattern described in Models/CaptionPosition.h.
+
+namespace Tessary {
+
+class Preferences;
+
+// The workspace colour behind the preview. It never changes the recipe, the rendering or an
+// export. All five can be stored; only black, gray and white can be chosen.
+enum class PreviewBackdrop {
+    black,
+    charcoal,
+    gray,
+    lightGray,
+    white,
+};
+
+QString storedString(PreviewBackdrop value);
+std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text);
+
+constexpr std::array<PreviewBackdrop, 5> allPreviewBackdrops()
+{
+    return {PreviewBackdrop::black, PreviewBackdrop::charcoal, PreviewBackdrop::gray, PreviewBackdrop::lightGray,
+            PreviewBackdrop::white};
+}
+
+// The cases the backdrop menu offers, in its order.
+constexpr std::array<PreviewBackdrop, 3> selectablePreviewBackdrops()
+{
+    return {PreviewBackdrop::black, PreviewBackdrop::gray, PreviewBackdrop::white};
+}
+
+size_t qHash(PreviewBackdrop value, size_t seed = 0) noexcept;
+
+// The backdrop's fixed colour (Palette::Backdrop).
+QColor color(PreviewBackdrop value);
+// The scheme of what is drawn on it: dark for black, charcoal and gray; light for the others.
+ColorScheme foregroundColorScheme(PreviewBackdrop value);
+// Text and symbols drawn directly on it: white at 0.94 on the dark ones, black at 0.84 on the
+// light ones.
+QColor primaryForegroundColor(PreviewBackdrop value);
+// White at 0.78 on the dark ones, black at 0.66 on the light ones.
+QColor secondaryForegroundColor(PreviewBackdrop value);
+
+// The backdrop to show for a stored text: its case when that is one of the selectable ones,
+// otherwise (no exact match, "Charcoal", "Light Gray") black in the dark scheme, white in the
+// light one.
+PreviewBackdrop resolvePreviewBackdrop(const QString &stored, bool isDark);
+
+// The stored choice of a scheme ("previewBackdropDark" when isDark, else "previewBackdropLight"),
+// resolved as above; the stored text itself is left as it is.
+PreviewBackdrop previewBackdrop(const Preferences &preferences, bool isDark);
+// Stores the choice under the key of that scheme only; the other scheme keeps its own.
+void setPreviewBackdrop(Preferences &preferences, bool isDark, PreviewBackdrop backdrop);
+
+} // namespace Tessary
