@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Models/ExportSettings.h"
+#include "Models/ImportedPhoto.h"
+#include "Models/LogoConfiguration.h"
+#include "Models/RenderRecipe.h"
+#include "Platform/FileSystemCalls.h"
+#include "Platform/ImageDestination.h"
+#include "Platform/ImageFileFormat.h"
+#include "Platform/PixelImage.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+namespace Tessary {
+
+// Writes one framed copy of one photo: decoded at full resolution, drawn at scale 1 by the same
+// drawing as the preview, encoded into a hidden staged file in the destination's folder and moved
+// into place in one step. The source photo is never written over, an existing file only when the
+// job allows it; whatever happens, no staged file outlives the call, and the destination either
+// receives a complete file or is left as it was.
+//
+// Stateless: calls run on background threads, several at once (never on the GUI thread: a call
+// decodes, draws and encodes a whole photo).
+namespace ImageExporter {
+
+// The logo of a recipe, decoded for drawing; nullopt when there is none or it is switched off.
+// Checks `stopToken` before it decodes. Throws LogoAssetError or CancellationError.
+using LogoLoad = std::function<std::optional<PixelImage>(const std::optional<LogoConfiguration> &configuration,
+                                                         std::stop_token stopToken)>;
+// Encodes an image into a new file (ImageDestination::write's contract).
+using Encode = std::function<void(const PixelImage &image, const QString &path, ImageFileFormat format,
+                                  const ImageEncodingOptions &options)>;
+
+// The real logo load: the managed logo store in its own folder.
+std::optional<PixelImage> loadStoredLogo(const std::optional<LogoConfiguration> &configuration,
+                                         std::stop_token stopToken);
+
+// The operations an export calls, each starting as the real one; tests put fakes in their place.
+struct Operations
+{
+    LogoLoad loadLogo = &loadStoredLogo;
+    Encode encode = &ImageDestination::write;
+    // Placing and removing the staged file.
+    FileSystemCalls fileSystem;
+};
+
+// Writes the framed `photo` (its url, pixelSize and metadata are used) with `recipe` as a file of
+// `settings.format` at `destination` (a local file URL). The quality, clamped to 0…1, applies to
+// JPEG and HEIC only. The file carries orientation 1, the drawing's output profile and, of the
+// photo's metadata, only make, model, artist, copyright and capture date, each when known.
+//
+// In this order, the first failure ending the call:
+// 1. CancellationError when `stopToken` is already stopped.
+// 2. ImagePipelineError destinationIsSource when the destination names the source photo: the
+//    paths compared with "." and ".." removed and symbolic links resolved (a destination that
+//    does not exist yet through its nearest existing folder), and, when the destination exists,
+//    device and inode compared too (a differently cased name on a volume that ignores case, a
+//    hard link). Also when replacing is allowed. outputWriteFailed with an empty format name when
+//    the destination is not a local file.
+// 3. destinationExists when replacing is not allowed and an item is at the destination (a final
+//    symbolic link followed). Nothing has been decoded up to here.
+// 4. The full-resolution decode's ImagePipelineError, unchanged.
+// 5. The logo load's LogoAssetError or CancellationError (a missing logo file fails the job).
+// 6. The drawing's errors: fullResolutionMismatch when the decode does not measure
+//    photo.pixelSize, CancellationError at its checks, invalidRenderRecipe,
+//    unreasonableOutputDimensions, renderingFailed.
+// 7. encodingFailed with the format's name ("JPEG", "PNG", "TIFF", "HEIC") when the staged file
+//    cannot be created or encoded.
+// 8. destinationExists when, replacing not allowed, an item appeared at the destination meanwhile;
+//    outputWriteFailed with the format's name when the move fails otherwise (also a folder at the
+//    destination while replacing).
+// Decoding, encoding and placing are not interrupted: once past the drawing's last check, a
+// stopped call still writes its file and returns normally.
+void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const ExportSettings &settings,
+                 const QUrl &destination, bool replaceExisting, std::stop_token stopToken = {},
+                 const Operations &operations = {});
+
+} // namespace ImageExporter
+
+} // namespace Tessary
