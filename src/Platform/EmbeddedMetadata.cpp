@@ -2,6 +2,7 @@
 
 #include "Platform/Exiv2PropertyMap.h"
 #include "Platform/Exiv2Runtime.h"
+#include "Platform/HeifDecoder.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -171,7 +172,7 @@ void copyXmp(const Exiv2::XmpData &xmp, EmbeddedMetadata &metadata)
 
 } // namespace
 
-EmbeddedMetadata EmbeddedMetadata::read(const QString &path)
+EmbeddedMetadata EmbeddedMetadata::read(const QString &path, bool isHeif)
 {
     Exiv2Runtime::ensureInitialized();
     EmbeddedMetadata metadata;
@@ -180,7 +181,17 @@ EmbeddedMetadata EmbeddedMetadata::read(const QString &path)
         if (!image.get())
             return metadata;
         image->readMetadata();
-        copyExif(image->exifData(), metadata);
+        if (isHeif && image->exifData().empty()) {
+            const QByteArray block = HeifDecoder::exifBlock(path);
+            if (!block.isEmpty()) {
+                Exiv2::ExifData exif;
+                Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte *>(block.constData()),
+                                          static_cast<uint32_t>(block.size()));
+                copyExif(exif, metadata);
+            }
+        } else {
+            copyExif(image->exifData(), metadata);
+        }
         copyIptc(image->iptcData(), metadata);
         copyXmp(image->xmpData(), metadata);
     } catch (...) {

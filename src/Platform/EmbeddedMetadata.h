@@ -19,9 +19,10 @@ struct EmbeddedMetadata
     XmpValues xmp;
     std::optional<int> orientation; // the recorded EXIF/TIFF orientation, any number
 
-    // Reads the metadata of the file at `path` (JPEG, PNG, TIFF or HEIF). Never throws: a file
-    // exiv2 cannot read has no metadata. Any thread.
-    static EmbeddedMetadata read(const QString &path);
+    // Reads the metadata of the file at `path` (JPEG, PNG, TIFF or HEIF; `isHeif` says which
+    // files may also carry their EXIF where only libheif finds it). Never throws: a file exiv2
+    // cannot read has no metadata. Any thread.
+    static EmbeddedMetadata read(const QString &path, bool isHeif = false);
 };
 
 } // namespace Tessary

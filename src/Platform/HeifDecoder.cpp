@@ -157,4 +157,28 @@ std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int ma
     }
 }
 
+QByteArray exifBlock(const QString &path)
+{
+    const auto opened = open(path);
+    if (!opened)
+        return {};
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(opened->primary.get(), "Exif", &id, 1) < 1)
+        return {};
+    const size_t length = heif_image_handle_get_metadata_size(opened->primary.get(), id);
+    // Far beyond any real EXIF block: a hostile length must not become a huge allocation.
+    constexpr size_t s_largestBlock = 64 * 1024 * 1024;
+    if (length < 4 || length > s_largestBlock)
+        return {};
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (heif_image_handle_get_metadata(opened->primary.get(), id, bytes.data()).code != heif_error_Ok)
+        return {};
+    // The block opens with the big-endian offset of the TIFF header from the end of these 4 bytes.
+    const auto *raw = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const quint32 offset = (quint32(raw[0]) << 24) | (quint32(raw[1]) << 16) | (quint32(raw[2]) << 8) | raw[3];
+    if (offset > length - 4)
+        return {};
+    return bytes.mid(qsizetype(4 + offset));
+}
+
 } // namespace Tessary::HeifDecoder

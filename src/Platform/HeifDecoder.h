@@ -31,4 +31,9 @@ std::optional<Info> inspect(const QString &path);
 // Decoding runs on the calling thread (plus libheif's own tile threads). Any thread.
 std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension);
 
+// The TIFF-structured EXIF block of the primary image (the bytes after libheif's 4-byte offset
+// header, starting at the byte order mark), or empty when there is none. exiv2 0.27 misses the
+// EXIF of files written by libheif, so the metadata reader asks here as well. Any thread.
+QByteArray exifBlock(const QString &path);
+
 } // namespace Tessary::HeifDecoder

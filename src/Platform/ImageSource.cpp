@@ -71,7 +71,7 @@ int ImageSource::count() const
 const EmbeddedMetadata &ImageSource::metadata() const
 {
     if (!m_metadata)
-        m_metadata = EmbeddedMetadata::read(m_path);
+        m_metadata = EmbeddedMetadata::read(m_path, m_format == Format::heif);
     return *m_metadata;
 }
 
