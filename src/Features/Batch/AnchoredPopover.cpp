@@ -49,6 +49,9 @@ void AnchoredPopover::setContentWidget(QWidget *content)
 void AnchoredPopover::setOpen(bool open)
 {
     if (open) {
+        // Without a visible anchor there is nothing to open below.
+        if (!m_anchor || !m_anchor->isVisible())
+            return;
         const bool changed = !m_open;
         m_open = true;
         if (!isVisible() && !m_pausedForModal) {
@@ -101,8 +104,24 @@ void AnchoredPopover::showAtAnchor()
     }
     move(topLeft);
     show();
-    if (m_content)
-        m_content->setFocus(Qt::PopupFocusReason);
+    focusFirstControl();
+}
+
+void AnchoredPopover::focusFirstControl()
+{
+    if (!m_content)
+        return;
+    // The keyboard starts at the content's first control (the popover takes the keyboard from the
+    // window while it is open).
+    QWidget *candidate = m_content;
+    do {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() && candidate->isVisibleTo(this)) {
+            candidate->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != m_content && m_content->isAncestorOf(candidate));
+    m_content->setFocus(Qt::PopupFocusReason);
 }
 
 void AnchoredPopover::mousePressEvent(QMouseEvent *event)

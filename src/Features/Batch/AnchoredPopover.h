@@ -36,6 +36,7 @@ public:
     QWidget *contentWidget() const { return m_content; }
 
     bool isOpen() const { return m_open; }
+    // Opening needs a visible anchor; without one the call does nothing.
     void setOpen(bool open);
 
     // True while the popover is open but hidden behind a modal window.
@@ -52,6 +53,7 @@ protected:
 
 private:
     void showAtAnchor();
+    void focusFirstControl();
     void closeByUser();
     void judgeUnrequestedHide();
     void resumeIfNoModal();

@@ -354,7 +354,11 @@ void BatchExportOptionsView::refresh()
     selectData(m_collisionPicker, int(m_configuration.collisionRule));
     m_replaceWarning->setVisible(m_configuration.collisionRule == CollisionRule::replace);
 
-    m_startButton->setEnabled(isStartEnabled(m_configuration));
+    const bool startEnabled = isStartEnabled(m_configuration);
+    if (startEnabled != m_startButton->isEnabled()) {
+        m_startButton->setEnabled(startEnabled);
+        applyStartButtonColors();
+    }
 }
 
 void BatchExportOptionsView::changeEvent(QEvent *event)
@@ -376,7 +380,10 @@ void BatchExportOptionsView::applyStartButtonColors()
         buttonPalette.setColor(group, QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
     }
     m_startButton->setPalette(buttonPalette);
-    m_startButton->setIcon(Icons::icon(u"play.fill"_s, palette().color(QPalette::Active, QPalette::HighlightedText)));
+    // The symbol has one colour in every mode: give it the one of the button's state.
+    const QColor symbolColor = m_startButton->isEnabled() ? palette().color(QPalette::Active, QPalette::HighlightedText)
+                                                          : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    m_startButton->setIcon(Icons::icon(u"play.fill"_s, symbolColor));
     m_applyingColors = false;
 }
 

@@ -106,6 +106,17 @@ TEST(AnchoredPopoverTest, OpensBelowItsAnchorAndReportsChanges)
     EXPECT_FALSE(changes.at(1).at(0).toBool());
 }
 
+TEST(AnchoredPopoverTest, DoesNotOpenWithoutAVisibleAnchor)
+{
+    PopoverWindow w;
+    w.window.hide();
+    QSignalSpy changes(w.popover, &AnchoredPopover::openChanged);
+    w.popover->setOpen(true);
+    EXPECT_FALSE(w.popover->isOpen());
+    EXPECT_FALSE(w.popover->isVisible());
+    EXPECT_EQ(changes.count(), 0);
+}
+
 TEST(AnchoredPopoverTest, PressOnItsAnchorClosesItWithoutReopening)
 {
     PopoverWindow w;

@@ -141,6 +141,8 @@ TEST(ExportToolbarButtonTest, PressTogglesTheOptionsPopoverBelowTheButton)
     EXPECT_TRUE(popover->isVisible());
     EXPECT_GE(popover->geometry().top(), fixture.button->mapToGlobal(QPoint(0, fixture.button->height())).y());
     EXPECT_EQ(popover->contentWidget(), fixture.options);
+    // The keyboard starts at the first control of the options.
+    EXPECT_EQ(popover->focusWidget(), fixture.options->findChild<QComboBox *>());
 
     fixture.clickThroughWindow(fixture.button);
     EXPECT_FALSE(fixture.button->isShowingOptions());
