@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -339,6 +341,15 @@ TEST(BatchExportOptionsViewTest, StepperMovesTheQualityByHundredthsWithinItsRang
     EXPECT_EQ(fixture.view.settings().quality, 0.4);
     QTest::keyClick(stepper, Qt::Key_Up);
     EXPECT_EQ(fixture.qualityText(), "41%");
+
+    // A click on an arrow steps once, as a key does.
+    QStyleOptionSpinBox option;
+    option.initFrom(stepper);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, stepper);
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, up.center());
+    EXPECT_EQ(fixture.qualityText(), "42%");
 
     fixture.view.setSettings({ExportFormat::jpeg, 1.0});
     edits.clear();
