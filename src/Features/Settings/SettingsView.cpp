@@ -5,6 +5,7 @@
 #include "Shared/UI/TypeScale.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,6 +100,29 @@ void SettingsView::showStoredAppearance()
         = appearancePreferenceFromStoredString(m_preferences.appearancePreferenceText());
     for (AppearancePreference preference : allAppearancePreferences())
         appearanceButton(preference)->setChecked(stored == preference);
+    markChosenSegment();
+}
+
+void SettingsView::markChosenSegment()
+{
+    // Fusion draws a checked button barely darker than the others; the chosen segment takes the
+    // selection colours instead, taken from this view's palette so that they follow the appearance.
+    const QPalette own = palette();
+    for (QAbstractButton *button : m_appearanceButtons->buttons()) {
+        QPalette segment = own;
+        if (button->isChecked()) {
+            segment.setColor(QPalette::Button, own.color(QPalette::Highlight));
+            segment.setColor(QPalette::ButtonText, own.color(QPalette::HighlightedText));
+        }
+        button->setPalette(segment);
+    }
+}
+
+void SettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        markChosenSegment();
 }
 
 } // namespace Tessary

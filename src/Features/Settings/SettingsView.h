@@ -32,8 +32,12 @@ public:
     QAbstractButton *appearanceButton(AppearancePreference preference) const;
     QLabel *privacyNote() const { return m_privacyNote; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void showStoredAppearance();
+    void markChosenSegment();
 
     Preferences &m_preferences;
     QButtonGroup *m_appearanceButtons = nullptr;
