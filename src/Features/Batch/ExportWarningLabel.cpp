@@ -24,6 +24,8 @@ ExportWarningLabel::ExportWarningLabel(const QString &text, QWidget *parent)
     m_text = new QLabel(text, this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
+    // Given more height than it needs, the text stays beside the symbol.
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setFont(TypeScale::secondary());
     layout->addWidget(m_symbol, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
