@@ -20,6 +20,12 @@ std::optional<int> ScriptedDialogService::alert(QWidget *, const AlertRequest &r
     return alertAnswers.isEmpty() ? std::nullopt : alertAnswers.takeFirst();
 }
 
+std::optional<QString> ScriptedDialogService::textPrompt(QWidget *, const TextPromptRequest &request)
+{
+    prompts.append(request);
+    return promptAnswers.isEmpty() ? std::nullopt : promptAnswers.takeFirst();
+}
+
 QStringList ScriptedDialogService::alertTitles() const
 {
     QStringList titles;

@@ -46,6 +46,17 @@ struct AlertRequest
     AlertStyle style = AlertStyle::informational;
 };
 
+// A modal alert that asks for one line of text (a preset's name). Buttons as in AlertRequest;
+// only the first returns the text.
+struct TextPromptRequest
+{
+    QString title;
+    QString message;
+    QString defaultValue;
+    QString placeholder;
+    QStringList buttons;
+};
+
 // The window's open panels and alerts, all modal: each call returns when the user has answered.
 // The window holds one of these; tests give it a scripted one (tests/Support/ScriptedDialogService).
 // GUI thread only.
@@ -61,6 +72,9 @@ public:
     // The 0-based index of the button that ended the alert; nullopt when it ended otherwise.
     // Only index 0 confirms.
     virtual std::optional<int> alert(QWidget *parent, const AlertRequest &request) = 0;
+    // The text exactly as typed (not trimmed, possibly empty) when the first button ended the
+    // prompt; nullopt for any other ending.
+    virtual std::optional<QString> textPrompt(QWidget *parent, const TextPromptRequest &request) = 0;
 };
 
 } // namespace Tessary

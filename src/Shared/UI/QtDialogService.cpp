@@ -1,11 +1,15 @@
 #include "Shared/UI/QtDialogService.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +166,65 @@ std::optional<int> QtDialogService::alert(QWidget *parent, const AlertRequest &r
     const std::unique_ptr<QMessageBox> box = makeAlert(parent, request);
     box->exec();
     return answer(*box);
+}
+
+std::unique_ptr<QDialog> QtDialogService::makeTextPrompt(QWidget *parent, const TextPromptRequest &request)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(request.title);
+    dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    auto *layout = new QVBoxLayout(dialog.get());
+
+    auto *title = new QLabel(dialog.get());
+    title->setTextFormat(Qt::PlainText);
+    title->setText(request.title);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    if (!request.message.isEmpty()) {
+        auto *message = new QLabel(dialog.get());
+        message->setTextFormat(Qt::PlainText);
+        message->setText(request.message);
+        message->setWordWrap(true);
+        layout->addWidget(message);
+    }
+
+    auto *field = new QLineEdit(dialog.get());
+    field->setObjectName(u"promptField"_s);
+    field->setText(request.defaultValue);
+    field->setPlaceholderText(request.placeholder);
+    field->setMinimumWidth(300);
+    layout->addWidget(field);
+
+    auto *buttonBox = new QDialogButtonBox(dialog.get());
+    const QStringList buttons = request.buttons.isEmpty() ? QStringList{u"OK"_s, u"Cancel"_s} : request.buttons;
+    for (qsizetype index = 0; index < buttons.size(); ++index) {
+        const QDialogButtonBox::ButtonRole role
+            = index == 0 ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole;
+        QPushButton *button = buttonBox->addButton(escapedButtonText(buttons[index]), role);
+        button->setProperty(buttonIndexProperty, static_cast<int>(index));
+        if (index == 0) {
+            button->setDefault(true);
+            button->setAutoDefault(true);
+        } else {
+            button->setAutoDefault(false);
+        }
+    }
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(buttonBox);
+    field->setFocus();
+    return dialog;
+}
+
+std::optional<QString> QtDialogService::textPrompt(QWidget *parent, const TextPromptRequest &request)
+{
+    const std::unique_ptr<QDialog> dialog = makeTextPrompt(parent, request);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->findChild<QLineEdit *>(u"promptField"_s)->text();
 }
 
 } // namespace Tessary

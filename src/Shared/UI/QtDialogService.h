@@ -4,7 +4,9 @@
 
 #include <memory>
 
+class QDialog;
 class QFileDialog;
+class QLineEdit;
 class QMessageBox;
 
 namespace Tessary {
@@ -17,6 +19,7 @@ public:
     QList<QUrl> chooseFiles(QWidget *parent, const OpenPanelRequest &request) override;
     std::optional<QUrl> chooseFolder(QWidget *parent, const OpenPanelRequest &request) override;
     std::optional<int> alert(QWidget *parent, const AlertRequest &request) override;
+    std::optional<QString> textPrompt(QWidget *parent, const TextPromptRequest &request) override;
 
     enum class PanelKind {
         files,
@@ -26,6 +29,9 @@ public:
     // The dialogs as the calls above set them up, before they run (for tests).
     static std::unique_ptr<QFileDialog> makeOpenPanel(QWidget *parent, const OpenPanelRequest &request, PanelKind kind);
     static std::unique_ptr<QMessageBox> makeAlert(QWidget *parent, const AlertRequest &request);
+    // The prompt's dialog: its field is the QLineEdit named "promptField", which has the focus; the
+    // first button accepts the dialog, the others reject it.
+    static std::unique_ptr<QDialog> makeTextPrompt(QWidget *parent, const TextPromptRequest &request);
     // The index of the alert's button that ended it; nullopt for none of them.
     static std::optional<int> answer(const QMessageBox &box);
 

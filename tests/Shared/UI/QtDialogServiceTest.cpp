@@ -1,13 +1,17 @@
 #include "Shared/UI/QtDialogService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,82 @@ TEST(QtDialogServiceTest, FolderPanelChoosesFoldersOnly)
     request.canCreateDirectories = false;
     EXPECT_TRUE(QtDialogService::makeOpenPanel(nullptr, request, QtDialogService::PanelKind::folder)
                     ->testOption(QFileDialog::ReadOnly));
+}
+
+// Answers the next modal dialog from inside its event loop: sets the prompt's text and presses
+// the button with the given text.
+void answerNextDialog(const QString &text, const QString &buttonText)
+{
+    QTimer::singleShot(0, [text, buttonText] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (auto *field = dialog->findChild<QLineEdit *>("promptField"))
+                field->setText(text);
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == buttonText) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no dialog with a button " << buttonText.toStdString();
+        // Never leave the test waiting in a modal loop.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *open = qobject_cast<QDialog *>(window); open != nullptr && open->isVisible())
+                open->reject();
+        }
+    });
+}
+
+TEST(QtDialogServiceTest, TextPromptShowsItsTextsPlainWithTheDefaultInTheField)
+{
+    TextPromptRequest request;
+    request.title = "Save Preset";
+    request.message = "Enter a name for <b>this</b> reusable collection of settings.";
+    request.defaultValue = "<Street> & Night";
+    request.placeholder = "Preset name";
+    request.buttons = {"Save", "Cancel"};
+    const auto dialog = QtDialogService::makeTextPrompt(nullptr, request);
+    auto *field = dialog->findChild<QLineEdit *>("promptField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), request.defaultValue);
+    EXPECT_EQ(field->placeholderText(), "Preset name");
+    const QStringList shown = labelTexts(*dialog);
+    EXPECT_TRUE(shown.contains(request.title));
+    EXPECT_TRUE(shown.contains(request.message));
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        EXPECT_EQ(button->isDefault(), button->text() == "Save") << button->text().toStdString();
+}
+
+TEST(QtDialogServiceTest, TextPromptReturnsTheTextAsTypedOnlyForTheFirstButton)
+{
+    QtDialogService service;
+    TextPromptRequest request;
+    request.title = "Rename Preset";
+    request.defaultValue = "Old";
+    request.buttons = {"Rename", "Cancel"};
+
+    answerNextDialog("  Night & Day ", "Rename");
+    EXPECT_EQ(service.textPrompt(nullptr, request), std::optional<QString>("  Night & Day "));
+
+    answerNextDialog("", "Rename");
+    EXPECT_EQ(service.textPrompt(nullptr, request), std::optional<QString>(""));
+
+    answerNextDialog("Kept?", "Cancel");
+    EXPECT_EQ(service.textPrompt(nullptr, request), std::nullopt);
+}
+
+TEST(QtDialogServiceTest, AlertRunsModallyAndReportsTheButtonPressed)
+{
+    QtDialogService service;
+    AlertRequest request;
+    request.title = "Replace Existing Files?";
+    request.buttons = {"Replace and Export", "Cancel"};
+    answerNextDialog({}, "Cancel");
+    EXPECT_EQ(service.alert(nullptr, request), std::optional<int>(1));
+    answerNextDialog({}, "Replace and Export");
+    EXPECT_EQ(service.alert(nullptr, request), std::optional<int>(0));
 }
 
 } // namespace
