@@ -1,54 +1,12 @@
 #include "Imaging/ImagePipelineError.h"
 
-#include <array>
+#include "Platform/ByteCountFormat.h"
 
 namespace Tessary {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A file size in decimal units with the unit's name, as file managers show sizes: "999 bytes",
-// "12 KB", "1.5 MB", "2.15 GB". Whole kilobytes, one decimal for megabytes, two from gigabytes on,
-// trailing zeros dropped, halves rounded up. Always "." and no grouping, whatever the locale.
-QString formattedByteCount(qint64 bytes)
-{
-    const quint64 magnitude = bytes < 0 ? quint64(0) - quint64(bytes) : quint64(bytes);
-    const QString sign = bytes < 0 ? u"-"_s : QString();
-    if (magnitude < 1000)
-        return sign + QString::number(magnitude) + (magnitude == 1 ? u" byte"_s : u" bytes"_s);
-
-    static constexpr std::array<const char16_t *, 6> kUnits = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
-    static constexpr std::array<int, 6> kDecimals = {0, 1, 2, 2, 2, 2};
-
-    std::size_t unit = 0;
-    quint64 divisor = 1000;
-    while (unit + 1 < kUnits.size() && magnitude / divisor >= 1000) {
-        divisor *= 1000;
-        ++unit;
-    }
-    for (;;) {
-        const quint64 decimalFactor = kDecimals[unit] == 0 ? 1 : (kDecimals[unit] == 1 ? 10 : 100);
-        // In units of the last shown decimal; divisor is a multiple of the factor, so nothing overflows.
-        const quint64 step = divisor / decimalFactor;
-        const quint64 scaled = magnitude / divisor * decimalFactor + (magnitude % divisor + step / 2) / step;
-        if (scaled >= 1000 * decimalFactor && unit + 1 < kUnits.size()) {
-            // Rounded up to a full thousand: "1 MB", not "1000 KB".
-            divisor *= 1000;
-            ++unit;
-            continue;
-        }
-        QString text = sign + QString::number(scaled / decimalFactor);
-        if (decimalFactor > 1) {
-            QString fraction = QString::number(scaled % decimalFactor).rightJustified(kDecimals[unit], u'0');
-            while (fraction.endsWith(u'0'))
-                fraction.chop(1);
-            if (!fraction.isEmpty())
-                text += u'.' + fraction;
-        }
-        return text + u' ' + QString::fromUtf16(kUnits[unit]);
-    }
-}
 
 QString dimensions(qint64 width, qint64 height)
 {
