@@ -1,0 +1,211 @@
+#include "Features/Shell/SelectedPhotoMetadataPanel.h"
+
+#include "Features/Shell/SymbolLabel.h"
+#include "Shared/UI/Palette.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// A wrapping value that never takes more than valueLineLimit lines; the rest is cut off, but a
+// selection still copies the whole value.
+class LimitedLinesLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override { return std::min(QLabel::heightForWidth(width), limit()); }
+    QSize sizeHint() const override
+    {
+        const QSize natural = QLabel::sizeHint();
+        return QSize(natural.width(), std::min(natural.height(), limit()));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize natural = QLabel::minimumSizeHint();
+        return QSize(natural.width(), std::min(natural.height(), limit()));
+    }
+
+private:
+    int limit() const
+    {
+        const QMargins margins = contentsMargins();
+        return SelectedPhotoMetadataPanel::valueLineLimit * QFontMetrics(font()).lineSpacing() + margins.top()
+            + margins.bottom();
+    }
+};
+
+void addRow(QList<SelectedPhotoMetadataPanel::Row> &rows, const QString &label, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        rows.append({label, *value});
+}
+
+int graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+SelectedPhotoMetadataPanel::SelectedPhotoMetadataPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"metadataPanel"_s);
+    // The sidebar's bar background, apart from the list's.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+
+    m_title = new SymbolLabel(u"info.circle"_s, u"Selected Photo Metadata"_s, this);
+    m_title->setObjectName(u"metadataPanelTitle"_s);
+    m_title->setTextFont(TypeScale::panelTitle());
+    layout->addWidget(m_title);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"metadataGridScroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_grid = new QWidget(m_scroll);
+    m_grid->setObjectName(u"metadataGrid"_s);
+    m_grid->setAutoFillBackground(false);
+    m_gridLayout = new QVBoxLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(rowSpacing);
+    m_scroll->setWidget(m_grid);
+    layout->addWidget(m_scroll, 1);
+
+    auto *note = new QLabel(this);
+    note->setObjectName(u"metadataPanelNote"_s);
+    note->setTextFormat(Qt::PlainText);
+    note->setText(u"Missing metadata cannot be reconstructed. GPS is never shown or copied."_s);
+    note->setWordWrap(true);
+    note->setFont(TypeScale::tertiary());
+    Palette::followTextColor(note, Palette::TextColor::secondary);
+    layout->addWidget(note);
+
+    setPanelHeight(initialHeight);
+}
+
+SelectedPhotoMetadataPanel::~SelectedPhotoMetadataPanel() = default;
+
+void SelectedPhotoMetadataPanel::setPhoto(const ImportedPhoto &photo)
+{
+    QList<Row> shown = rows(photo);
+    if (shown == m_rows && m_gridLayout->count() > 0)
+        return;
+    m_rows = std::move(shown);
+    rebuildRows();
+}
+
+void SelectedPhotoMetadataPanel::setPanelHeight(double height)
+{
+    setFixedHeight(std::max(0, int(std::lround(height))));
+}
+
+void SelectedPhotoMetadataPanel::rebuildRows()
+{
+    while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+
+    const QFont font = TypeScale::secondary();
+    const QFontMetrics metrics(font);
+    int labelWidth = 0;
+    for (const Row &row : std::as_const(m_rows))
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(row.label) + 1);
+
+    // One widget per row, so that a screen reader meets label and value as one element; the
+    // label column has the width of the widest label, as a grid's would.
+    for (const Row &row : std::as_const(m_rows)) {
+        auto *line = new QWidget(m_grid);
+        line->setObjectName(u"metadataRow"_s);
+        line->setAccessibleName(row.label + u", "_s + row.value);
+        auto *lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(0, 0, 0, 0);
+        lineLayout->setSpacing(columnSpacing);
+
+        auto *label = new QLabel(line);
+        label->setObjectName(u"metadataLabel"_s);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(row.label);
+        label->setFont(font);
+        label->setFixedWidth(labelWidth);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Palette::followTextColor(label, Palette::TextColor::secondary);
+        lineLayout->addWidget(label, 0, Qt::AlignVCenter);
+
+        auto *value = new LimitedLinesLabel(line);
+        value->setObjectName(u"metadataValue"_s);
+        value->setTextFormat(Qt::PlainText);
+        value->setText(row.value);
+        value->setFont(font);
+        value->setWordWrap(true);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        lineLayout->addWidget(value, 1, Qt::AlignVCenter);
+
+        m_gridLayout->addWidget(line);
+    }
+    m_gridLayout->addStretch(1);
+}
+
+QList<SelectedPhotoMetadataPanel::Row> SelectedPhotoMetadataPanel::rows(const ImportedPhoto &photo)
+{
+    QList<Row> result;
+    const PhotoMetadata &metadata = photo.metadata;
+    addRow(result, u"Dimensions"_s, photo.pixelSize.formatted());
+    addRow(result, u"Profile"_s, photo.colorProfileName);
+    addRow(result, u"Camera"_s, metadata.camera());
+    addRow(result, u"Lens"_s, metadata.lens);
+    addRow(result, u"Focal length"_s, metadata.focalLength);
+    addRow(result, u"Aperture"_s, metadata.aperture);
+    addRow(result, u"Shutter"_s, metadata.shutterSpeed);
+    addRow(result, u"ISO"_s, metadata.iso);
+    return result;
+}
+
+int SelectedPhotoMetadataPanel::extraLines(const QString &value)
+{
+    const int characters = graphemeCount(value);
+    if (characters <= 1)
+        return 0;
+    return (characters - 1) / fitCharactersPerLine;
+}
+
+double SelectedPhotoMetadataPanel::fittedHeight(const ImportedPhoto &photo)
+{
+    const QList<Row> shown = rows(photo);
+    int extra = 0;
+    for (const Row &row : shown)
+        extra += extraLines(row.value);
+    const double height = fitRowHeight * double(shown.size()) + fitBaseHeight + fitExtraLineHeight * double(extra);
+    return std::min(std::max(height, fitMinimumHeight), fitMaximumHeight);
+}
+
+} // namespace Tessary

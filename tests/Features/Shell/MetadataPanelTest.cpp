@@ -1,0 +1,367 @@
+#include "Features/Shell/MetadataResizeHandle.h"
+#include "Features/Shell/PhotoSidebar.h"
+#include "Features/Shell/SelectedPhotoMetadataPanel.h"
+#include "Support/ImportedPhotoFixtures.h"
+#include "Support/QtTestPrinting.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Tessary;
+using Tessary::Test::makeImportedPhoto;
+
+namespace {
+
+class LocaleGuard
+{
+public:
+    explicit LocaleGuard(const QLocale &locale)
+        : m_previous(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
+    ~LocaleGuard() { QLocale::setDefault(m_previous); }
+    LocaleGuard(const LocaleGuard &) = delete;
+    LocaleGuard &operator=(const LocaleGuard &) = delete;
+
+private:
+    QLocale m_previous;
+};
+
+QString repeated(const QString &piece, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// A photo with every one of the eight rows short.
+ImportedPhoto fullyDescribed(const QString &name)
+{
+    ImportedPhoto photo = makeImportedPhoto(name);
+    photo.metadata.cameraMake = QStringLiteral("Canon");
+    photo.metadata.cameraModel = QStringLiteral("EOS R5");
+    photo.metadata.lens = QStringLiteral("RF 24-70mm F2.8");
+    photo.metadata.focalLength = QStringLiteral("50 mm");
+    photo.metadata.aperture = QStringLiteral("f/2.8");
+    photo.metadata.shutterSpeed = QStringLiteral("1/250 s");
+    photo.metadata.iso = QStringLiteral("ISO 100");
+    return photo;
+}
+
+// --- The fit ----------------------------------------------------------------------------------
+
+struct FitCase
+{
+    const char *name;
+    std::function<void(ImportedPhoto &)> describe;
+    int rows;
+    double height;
+};
+
+class MetadataFitTest : public ::testing::TestWithParam<FitCase>
+{ };
+
+TEST_P(MetadataFitTest, EstimatesTheHeightFromRowsAndLongValues)
+{
+    const FitCase &row = GetParam();
+    ImportedPhoto photo = makeImportedPhoto("a.jpg");
+    row.describe(photo);
+    EXPECT_EQ(SelectedPhotoMetadataPanel::rows(photo).size(), row.rows);
+    EXPECT_DOUBLE_EQ(SelectedPhotoMetadataPanel::fittedHeight(photo), row.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, MetadataFitTest,
+    ::testing::Values(
+        FitCase{"NoCameraData", [](ImportedPhoto &) {}, 2, 137},
+        FitCase{"AllEightShort", [](ImportedPhoto &photo) { photo = fullyDescribed("a.jpg"); }, 8, 233},
+        FitCase{"OneRowRaisedToTheMinimum", [](ImportedPhoto &photo) { photo.colorProfileName.clear(); }, 1, 125},
+        FitCase{"LensOf60CharactersAddsTwoLines",
+                [](ImportedPhoto &photo) { photo.metadata.lens = repeated(QStringLiteral("x"), 60); }, 3, 189},
+        FitCase{"LensOf28CharactersAddsNone",
+                [](ImportedPhoto &photo) { photo.metadata.lens = repeated(QStringLiteral("x"), 28); }, 3, 153},
+        FitCase{"LensOf29CharactersAddsOne",
+                [](ImportedPhoto &photo) { photo.metadata.lens = repeated(QStringLiteral("x"), 29); }, 3, 171},
+        FitCase{"EmptyLensIsHiddenAndNotCounted", [](ImportedPhoto &photo) { photo.metadata.lens = QString(); }, 2,
+                137},
+        FitCase{"CharactersNotCodeUnits",
+                // 28 letters with a combining accent each: 56 code units, 28 characters.
+                [](ImportedPhoto &photo) { photo.metadata.lens = repeated(QStringLiteral("e\u0301"), 28); }, 3, 153},
+        FitCase{"AllEightWithFourExtraLinesLoweredToTheMaximum",
+                [](ImportedPhoto &photo) {
+                    photo = fullyDescribed("a.jpg");
+                    photo.metadata.lens = repeated(QStringLiteral("l"), 60); // 2
+                    photo.metadata.cameraModel = repeated(QStringLiteral("m"), 30); // "Canon mmm…": 1
+                    photo.metadata.iso = repeated(QStringLiteral("9"), 40); // 1
+                },
+                8, 290}),
+    [](const ::testing::TestParamInfo<FitCase> &param) { return std::string(param.param.name); });
+
+TEST(MetadataPanelTest, ListsTheRowsInOrderWithTheValuesAsTheyAre)
+{
+    LocaleGuard locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    ImportedPhoto photo = fullyDescribed("a.jpg");
+    photo.metadata.cameraMake = QStringLiteral("Canon ");
+    photo.metadata.aperture = QString(); // hidden, no placeholder
+    photo.metadata.iso = QStringLiteral("<i>ISO</i> 100 & up");
+    const QList<SelectedPhotoMetadataPanel::Row> expected{
+        {"Dimensions", "6,000 × 4,000 px"}, {"Profile", "sRGB IEC61966-2.1"}, {"Camera", "Canon EOS R5"},
+        {"Lens", "RF 24-70mm F2.8"},        {"Focal length", "50 mm"},        {"Shutter", "1/250 s"},
+        {"ISO", "<i>ISO</i> 100 & up"},
+    };
+    EXPECT_EQ(SelectedPhotoMetadataPanel::rows(photo), expected);
+
+    SelectedPhotoMetadataPanel panel;
+    panel.setPhoto(photo);
+    const QList<QWidget *> lines = panel.findChildren<QWidget *>("metadataRow");
+    ASSERT_EQ(lines.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const auto *label = lines[i]->findChild<QLabel *>("metadataLabel");
+        const auto *value = lines[i]->findChild<QLabel *>("metadataValue");
+        EXPECT_EQ(label->text(), expected[i].label);
+        EXPECT_EQ(value->text(), expected[i].value);
+        EXPECT_EQ(value->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(value->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        // One element for a screen reader: label and value together.
+        EXPECT_EQ(lines[i]->accessibleName(), expected[i].label + ", " + expected[i].value);
+    }
+    EXPECT_EQ(panel.findChild<QLabel *>("metadataPanelNote")->text(),
+              "Missing metadata cannot be reconstructed. GPS is never shown or copied.");
+    const QList<QLabel *> title = panel.findChild<QWidget *>("metadataPanelTitle")->findChildren<QLabel *>();
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_EQ(title.first()->text(), "Selected Photo Metadata");
+}
+
+TEST(MetadataPanelTest, ALongValueTakesAtMostTwoLines)
+{
+    ImportedPhoto photo = makeImportedPhoto("a.jpg");
+    photo.metadata.lens = repeated(QStringLiteral("word "), 60);
+    SelectedPhotoMetadataPanel panel;
+    panel.setPhoto(photo);
+    panel.resize(280, 290);
+    panel.setPanelHeight(290);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QList<QLabel *> values = panel.findChildren<QLabel *>("metadataValue");
+    ASSERT_EQ(values.size(), 3);
+    const QLabel *lens = values.last();
+    EXPECT_LE(lens->height(), 2 * QFontMetrics(lens->font()).lineSpacing() + 1);
+    EXPECT_GT(lens->height(), QFontMetrics(lens->font()).lineSpacing());
+    EXPECT_EQ(lens->text(), photo.metadata.lens); // the whole value can still be copied
+}
+
+// --- The panel in the sidebar: fitting and resizing --------------------------------------------
+
+struct PanelHarness
+{
+    PhotoSidebar sidebar{[](const QUrl &) {}, [] {}, [] {}};
+    ImportedPhoto plain = makeImportedPhoto("plain.jpg"); // fits to 137
+    ImportedPhoto full = fullyDescribed("full.jpg"); // fits to 233
+
+    PanelHarness()
+    {
+        sidebar.resize(280, 900);
+        sidebar.setPhotos({full, plain});
+    }
+
+    void show()
+    {
+        sidebar.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+    }
+
+    MetadataResizeHandle *handle() const { return sidebar.findChild<MetadataResizeHandle *>(); }
+    SelectedPhotoMetadataPanel *panel() const { return sidebar.findChild<SelectedPhotoMetadataPanel *>(); }
+
+    // A drag on the handle as the pointer moves it on the screen, from its centre by these travels.
+    void drag(const QList<double> &travels)
+    {
+        MetadataResizeHandle *strip = handle();
+        const QPointF start = strip->mapToGlobal(QPointF(strip->rect().center()));
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        for (double travel : travels)
+            send(QEvent::MouseMove, start + QPointF(0, travel), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPointF(0, travels.isEmpty() ? 0 : travels.last()), Qt::LeftButton,
+             Qt::NoButton);
+    }
+
+    void send(QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        MetadataResizeHandle *strip = handle();
+        QMouseEvent event(type, strip->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(strip, &event);
+    }
+};
+
+TEST(MetadataPanelSidebarTest, FitsWhenShownAndOnEveryChangeOfSelection)
+{
+    PanelHarness harness;
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 125);
+    harness.sidebar.setSelectedPhotoID(harness.plain.url);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 137);
+    harness.show();
+    EXPECT_EQ(harness.panel()->height(), 137);
+    harness.sidebar.setSelectedPhotoID(harness.full.url);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
+    EXPECT_EQ(harness.panel()->height(), 233);
+    EXPECT_EQ(harness.panel()->shownRows().size(), 8);
+}
+
+TEST(MetadataPanelSidebarTest, DraggingResizesWithinItsRangeAndTheNextSelectionRefits)
+{
+    PanelHarness harness;
+    harness.sidebar.setSelectedPhotoID(harness.plain.url);
+    harness.show();
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 137);
+
+    // Up makes the panel taller; the travel counts from the press, on the screen.
+    MetadataResizeHandle *strip = harness.handle();
+    const QPointF start = strip->mapToGlobal(QPointF(strip->rect().center()));
+    harness.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    harness.send(QEvent::MouseMove, start + QPointF(0, -40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 177);
+    EXPECT_EQ(harness.sidebar.metadataDragStart(), std::optional<double>(137));
+    harness.send(QEvent::MouseMove, start + QPointF(0, -163), Qt::NoButton, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 300);
+    EXPECT_EQ(harness.panel()->height(), 300);
+    harness.send(QEvent::MouseButtonRelease, start + QPointF(0, -163), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(harness.sidebar.metadataDragStart().has_value());
+
+    harness.drag({-50, -400});
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 320);
+    harness.drag({30, 600});
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 90);
+    EXPECT_EQ(harness.panel()->height(), 90);
+
+    // A press that never moves a whole pixel is no drag.
+    harness.drag({0.5});
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 90);
+
+    harness.drag({-210});
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 300);
+    harness.sidebar.setSelectedPhotoID(harness.full.url);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
+}
+
+TEST(MetadataPanelSidebarTest, ANewPhotoListWithTheSameSelectionKeepsTheHeight)
+{
+    PanelHarness harness;
+    harness.sidebar.setSelectedPhotoID(harness.plain.url);
+    harness.show();
+    harness.drag({-100});
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 237);
+    ImportedPhoto described = fullyDescribed("plain.jpg");
+    harness.sidebar.setPhotos({harness.full, described});
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 237);
+    // The panel shows the new values all the same.
+    EXPECT_EQ(harness.panel()->shownRows().size(), 8);
+}
+
+TEST(MetadataPanelSidebarTest, ClearingTheSelectionHidesThePanelAndKeepsItsHeight)
+{
+    PanelHarness harness;
+    harness.sidebar.setSelectedPhotoID(harness.full.url);
+    harness.show();
+    harness.drag({-40});
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+
+    harness.sidebar.setSelectedPhotoID(std::nullopt);
+    EXPECT_FALSE(harness.panel()->isVisible());
+    EXPECT_FALSE(harness.handle()->isVisible());
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+    harness.sidebar.setSelectedPhotoID(QUrl::fromLocalFile("/photos/not-listed.jpg"));
+    EXPECT_FALSE(harness.panel()->isVisible());
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+
+    harness.sidebar.setSelectedPhotoID(harness.full.url);
+    EXPECT_TRUE(harness.panel()->isVisible());
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
+}
+
+TEST(MetadataPanelSidebarTest, HidingTheHandleMidDragEndsTheDrag)
+{
+    PanelHarness harness;
+    harness.sidebar.setSelectedPhotoID(harness.full.url);
+    harness.show();
+    MetadataResizeHandle *strip = harness.handle();
+    const QPointF start = strip->mapToGlobal(QPointF(strip->rect().center()));
+    harness.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    harness.send(QEvent::MouseMove, start + QPointF(0, -10), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(harness.sidebar.metadataDragStart().has_value());
+    harness.sidebar.setSelectedPhotoID(std::nullopt);
+    EXPECT_FALSE(harness.sidebar.metadataDragStart().has_value());
+}
+
+// --- The handle for assistive technologies ----------------------------------------------------
+
+struct SpokenCase
+{
+    const char *name;
+    double height;
+    const char *spoken;
+};
+
+class HandleValueTextTest : public ::testing::TestWithParam<SpokenCase>
+{ };
+
+TEST_P(HandleValueTextTest, ReadsTheHeightCutToWholePoints)
+{
+    EXPECT_EQ(MetadataResizeHandle::accessibleValueText(GetParam().height), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HandleValueTextTest,
+                         ::testing::Values(SpokenCase{"Whole", 137, "137 points high"},
+                                           SpokenCase{"FractionDropped", 137.9, "137 points high"},
+                                           SpokenCase{"JustAbove", 137.01, "137 points high"},
+                                           SpokenCase{"NoGrouping", 1320, "1320 points high"}),
+                         [](const ::testing::TestParamInfo<SpokenCase> &param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(MetadataPanelSidebarTest, TheHandleIsAnAdjustableSliderOverTheDragRange)
+{
+    PanelHarness harness;
+    harness.sidebar.setSelectedPhotoID(harness.plain.url);
+    harness.show();
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(harness.handle());
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), "Resize metadata panel");
+    EXPECT_EQ(slider->text(QAccessible::Value), "137 points high");
+    EXPECT_EQ(harness.handle()->toolTip(), "Drag to resize the metadata panel");
+
+    QAccessibleValueInterface *value = slider->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 90);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 320);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 20);
+
+    QAccessibleActionInterface *actions = slider->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 157);
+    EXPECT_EQ(slider->text(QAccessible::Value), "157 points high");
+    for (int i = 0; i < 10; ++i)
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 90);
+    value->setCurrentValue(1000.0);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 320);
+    EXPECT_EQ(harness.panel()->height(), 320);
+
+    // The keyboard does what the slider's actions do.
+    harness.handle()->setFocus();
+    QTest::keyClick(harness.handle(), Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 300);
+    QTest::keyClick(harness.handle(), Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 320);
+}
+
+} // namespace
