@@ -8,6 +8,7 @@ packages=(
     libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libheif-dev
     libexiv2-dev liblcms2-dev libpoppler-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     fonts-inter fonts-comfortaa fonts-noto-core fonts-jetbrains-mono
     fonts-league-spartan fonts-texgyre fonts-dejavu-core
     locales

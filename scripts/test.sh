@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test: the normal build
-# with LANG unset and again under a German locale and another time zone, then the sanitizer build.
+# with LANG unset and again under a German locale and another time zone, then the sanitizer build,
+# then a short run of the loader's fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,4 +24,6 @@ run_tests build/asan -u LANG -u LC_ALL -u LANGUAGE TZ=UTC \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The loader's fuzz targets, each for a short, bounded time (clang build).
+scripts/fuzz.sh
 echo "All tests passed."
