@@ -1,30 +1,43 @@
-// One export of a 24-megapixel JPEG (photographic content, quality 92, with EXIF) to a framed JPEG
-// at quality 0.9 with the default recipe, beside its floor: the same file decoded and its canvas
-// (border filled, photo copied in) encoded with TurboJPEG alone, no drawing, written to disk. Both
-// run whole jobs per iteration, allocations included. And a batch of two such jobs, one at a time
-// and two at once, for the throughput that concurrency buys.
+// Exports of a 24-megapixel JPEG (photographic content, quality 92, camera EXIF) with the default
+// recipe, each beside what it is measured against, in one run:
+// - to a framed JPEG at quality 0.9, beside its floor (the same file decoded and its canvas,
+//   border filled and photo copied in, encoded with TurboJPEG alone, no drawing, written to disk)
+//   and beside ImageMagick doing the same framing (border, caption, quality 90, 4:2:0);
+// - to HEIC and PNG, beside ImageMagick writing the same;
+// - a batch of 20 such photos through the batch coordinator, one at a time and at the default
+//   concurrency;
+// - the peak resident size of a separate process that runs only that batch, beside the bitmaps
+//   two jobs hold at once (decoded photo and canvas each).
+// The floor and the product both run whole jobs per iteration, allocations included.
+//
+// The program re-executes itself with --run-batch-only for the memory figure; that mode is
+// internal.
 #include "Batch/BatchExportCoordinator.h"
 #include "Export/ImageExporter.h"
 #include "Imaging/ImageLoader.h"
+#include "Metadata/MetadataTemplateExpander.h"
+#include "Models/BatchExportConfiguration.h"
 #include "Models/BatchExportJob.h"
-#include "Platform/ImageDestination.h"
-#include "Platform/ImageFileMetadata.h"
-#include "Platform/PixelImage.h"
 #include "Platform/QuietMessages.h"
 
-#include <QDateTime>
+#include "ExportBenchSupport.h"
+#include "SyntheticPhoto.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <turbojpeg.h>
 
@@ -34,55 +47,105 @@ namespace {
 
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
-constexpr int floorBorder = 120; // the default recipe's border
+constexpr int photoQuality = 92;
+constexpr int batchSize = 20;
+constexpr int border = 120; // the default recipe's, in pixels
+const char batchOnlyFlag[] = "--run-batch-only";
 
-// Gradients, noise and shapes: the entropy coder has real work, as with a photo.
-QImage makePhoto(int width, int height)
+const qint64 defaultConcurrency = BatchExportConfiguration{}.maximumConcurrentExports;
+
+// The bitmaps one job holds at its peak: the decoded photo and the canvas, 4 bytes a pixel.
+constexpr double jobBitmapBytes
+    = 4.0 * (double(photoWidth) * photoHeight + double(photoWidth + 2 * border) * (photoHeight + 2 * border));
+
+QString sourceName(int index)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(24);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = static_cast<int>(random.bounded(24u)) - 12;
-            line[x]
-                = qRgb(qBound(0, x * 255 / (width - 1) + noise, 255), qBound(0, y * 255 / (height - 1) + noise, 255),
-                       qBound(0, 128 + (x - y) * 127 / (width + height) + noise, 255));
-        }
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(240, 200, 40));
-    painter.drawEllipse(QRectF(width * 0.2, height * 0.2, width * 0.3, height * 0.4));
-    painter.setBrush(QColor(20, 40, 160));
-    painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.3, height * 0.3));
-    painter.setPen(QPen(QColor(250, 250, 250), 18));
-    for (int i = 0; i < 12; ++i)
-        painter.drawLine(QPointF(width * i / 12.0, 0), QPointF(width * (12 - i) / 12.0, height));
-    return image;
+    return QStringLiteral("IMG_%1.jpg").arg(index, 4, 10, QLatin1Char('0'));
 }
 
-// The source photo, written once per run, and the folder the exports go to.
+// The sources of the batch, in name order, as the importer hands them on.
+QList<ImportedPhoto> loadSources(const QString &folder)
+{
+    QList<ImportedPhoto> photos;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("IMG_*.jpg")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        photos.append(ImageLoader::loadBatchThumbnail(QUrl::fromLocalFile(QDir(folder).filePath(name))));
+    return photos;
+}
+
+QList<BatchExportJob> batchJobs(const QList<ImportedPhoto> &photos, const QString &outputFolder)
+{
+    QList<BatchExportJob> jobs;
+    for (const ImportedPhoto &photo : photos) {
+        BatchExportJob job;
+        job.photo = photo;
+        job.settings = ExportSettings{ExportFormat::jpeg, 0.9};
+        job.destination = QUrl::fromLocalFile(QDir(outputFolder).filePath(photo.filename()));
+        job.replaceExisting = true;
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+// The real export as the batch's operation.
+const BatchExportCoordinator::Operation exportOperation = [](const BatchExportJob &job, std::stop_token token) {
+    ImageExporter::exportImage(job.photo, job.recipe, job.settings, job.destination, job.replaceExisting,
+                               std::move(token));
+};
+
+bool allExported(const QList<BatchExportOutcome> &outcomes)
+{
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const BatchExportOutcome &o) { return o.isExported(); });
+}
+
+// The file of the font the product draws the default caption with ("System" is pinned to Inter),
+// so that ImageMagick draws the same face; empty leaves ImageMagick's default.
+QString captionFontFile()
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("Inter:style=Regular")});
+    if (!match.waitForFinished(10000) || match.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(match.readAllStandardOutput()).trimmed();
+}
+
+// The photos, written once per run: one generated file and its copies, and the folders the exports
+// and ImageMagick's policy go to.
 struct Fixture
 {
     QTemporaryDir dir;
-    ImportedPhoto photo;
+    QString sourceFolder;
+    QString outputFolder;
+    QList<ImportedPhoto> photos;
+    std::string magickEnvironment;
+    QString caption;
+    QString fontFile;
+    bool ready = false;
 
     Fixture()
     {
-        const QString source = dir.filePath(QStringLiteral("IMG_0001.jpg"));
-        ImageEncodingOptions options;
-        options.quality = 0.92;
-        options.metadata.cameraMake = QStringLiteral("Canon");
-        options.metadata.cameraModel = QStringLiteral("EOS R5");
-        options.metadata.artist = QStringLiteral("Bench");
-        options.metadata.captureDate = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-        ImageDestination::write(PixelImage(makePhoto(photoWidth, photoHeight)), source, ImageFileFormat::jpeg, options);
-        photo = ImageLoader::loadBatchThumbnail(QUrl::fromLocalFile(source));
+        sourceFolder = dir.filePath(QStringLiteral("sources"));
+        outputFolder = dir.filePath(QStringLiteral("out"));
+        const QString magickFolder = dir.filePath(QStringLiteral("magick"));
+        if (!QDir().mkpath(sourceFolder) || !QDir().mkpath(outputFolder) || !QDir().mkpath(magickFolder))
+            return;
+        const QString first = QDir(sourceFolder).filePath(sourceName(1));
+        if (!TessaryBench::writePhotographicJpeg(first, photoWidth, photoHeight, photoQuality, 24))
+            return;
+        for (int index = 2; index <= batchSize; ++index)
+            if (!QFile::copy(first, QDir(sourceFolder).filePath(sourceName(index))))
+                return;
+        photos = loadSources(sourceFolder);
+        magickEnvironment = TessaryBench::writeImageMagickPolicy(magickFolder.toStdString());
+        caption = MetadataTemplateExpander::expand(RenderRecipe::defaultRecipe().captionTemplate(),
+                                                   photos.constFirst().metadata);
+        fontFile = captionFontFile();
+        ready = photos.size() == batchSize;
     }
 
-    QString output(const QString &name) const { return dir.filePath(name); }
+    const ImportedPhoto &photo() const { return photos.constFirst(); }
+    QString output(const QString &name) const { return QDir(outputFolder).filePath(name); }
 };
 
 const Fixture &fixture()
@@ -91,20 +154,41 @@ const Fixture &fixture()
     return instance;
 }
 
-void BM_ExportJpeg24MP(benchmark::State &state)
+void exportOnce(benchmark::State &state, ExportFormat format, const QString &name)
 {
     const Fixture &f = fixture();
-    const QUrl destination = QUrl::fromLocalFile(f.output(QStringLiteral("framed.jpg")));
-    const RenderRecipe recipe = RenderRecipe::defaultRecipe();
-    const ExportSettings settings{ExportFormat::jpeg, 0.9};
-    for (auto _ : state)
-        ImageExporter::exportImage(f.photo, recipe, settings, destination, true);
+    const QUrl destination = QUrl::fromLocalFile(f.output(name));
+    const RenderRecipe &recipe = RenderRecipe::defaultRecipe();
+    const ExportSettings settings{format, 0.9};
+    for (auto _ : state) {
+        try {
+            ImageExporter::exportImage(f.photo(), recipe, settings, destination, true);
+        } catch (const std::exception &) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    }
+}
+
+void BM_ExportJpeg24MP(benchmark::State &state)
+{
+    exportOnce(state, ExportFormat::jpeg, QStringLiteral("framed.jpg"));
+}
+
+void BM_ExportHeic24MP(benchmark::State &state)
+{
+    exportOnce(state, ExportFormat::heic, QStringLiteral("framed.heic"));
+}
+
+void BM_ExportPng24MP(benchmark::State &state)
+{
+    exportOnce(state, ExportFormat::png, QStringLiteral("framed.png"));
 }
 
 void BM_ExportJpeg24MP_Floor(benchmark::State &state)
 {
     const Fixture &f = fixture();
-    const QString source = f.photo.url.toLocalFile();
+    const QString source = f.photo().url.toLocalFile();
     const QString destination = f.output(QStringLiteral("floor.jpg"));
     tjhandle decoder = tjInitDecompress();
     tjhandle encoder = tjInitCompress();
@@ -123,13 +207,13 @@ void BM_ExportJpeg24MP_Floor(benchmark::State &state)
         tjDecompress2(decoder, bytes, static_cast<unsigned long>(compressed.size()), pixels.get(), width, width * 4,
                       height, TJPF_RGBX, 0);
 
-        const int canvasWidth = width + 2 * floorBorder;
-        const int canvasHeight = height + 2 * floorBorder;
+        const int canvasWidth = width + 2 * border;
+        const int canvasHeight = height + 2 * border;
         const size_t canvasStride = size_t(canvasWidth) * 4;
         const std::unique_ptr<unsigned char[]> canvas(new unsigned char[canvasStride * size_t(canvasHeight)]);
         std::memset(canvas.get(), 255, canvasStride * size_t(canvasHeight));
         for (int y = 0; y < height; ++y)
-            std::memcpy(canvas.get() + size_t(y + floorBorder) * canvasStride + size_t(floorBorder) * 4,
+            std::memcpy(canvas.get() + size_t(y + border) * canvasStride + size_t(border) * 4,
                         pixels.get() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
 
         unsigned char *encoded = nullptr;
@@ -145,52 +229,178 @@ void BM_ExportJpeg24MP_Floor(benchmark::State &state)
     tjDestroy(decoder);
 }
 
-// Two jobs of the same photo into two files; the argument is the concurrency.
-void BM_ExportJpeg24MP_Batch2(benchmark::State &state)
+// ImageMagick framing the photo as the default recipe does: white border, the caption at the
+// bottom right of the lower band (48 px, 36 px from the side, 16 px off the outer edge, black at
+// 90 %), written with `outputOptions` to `name`. A new process per iteration, as a user runs it.
+void imageMagickOnce(benchmark::State &state, const std::vector<std::string> &outputOptions, const QString &name)
+{
+    if (!TessaryBench::imageMagickAvailable()) {
+        state.SkipWithError("/usr/bin/convert is missing: run scripts/bench-setup.sh");
+        return;
+    }
+    const Fixture &f = fixture();
+    std::vector<std::string> arguments = TessaryBench::imageMagickLimits();
+    arguments.insert(arguments.end(),
+                     {f.photo().url.toLocalFile().toStdString(), "-bordercolor", "white", "-border",
+                      std::to_string(border), "-gravity", "SouthEast"});
+    if (!f.fontFile.isEmpty())
+        arguments.insert(arguments.end(), {"-font", f.fontFile.toStdString()});
+    arguments.insert(arguments.end(),
+                     {"-pointsize", "48", "-fill", "rgba(0,0,0,0.9)", "-annotate", "+36+16", f.caption.toStdString()});
+    arguments.insert(arguments.end(), outputOptions.begin(), outputOptions.end());
+    arguments.push_back(f.output(name).toStdString());
+    const std::string log = f.output(name + QStringLiteral(".log")).toStdString();
+    for (auto _ : state) {
+        const TessaryBench::ChildRun run
+            = TessaryBench::runChild(TessaryBench::imageMagickConvert(), arguments, {f.magickEnvironment}, log);
+        if (run.exitCode != 0) {
+            state.SkipWithError(("convert failed; see " + log).c_str());
+            break;
+        }
+    }
+}
+
+void BM_ExportJpeg24MP_ImageMagick(benchmark::State &state)
+{
+    imageMagickOnce(state, {"-quality", "90", "-sampling-factor", "4:2:0"}, QStringLiteral("magick.jpg"));
+}
+
+// libheif's quality 90, as the product's; ImageMagick offers no choice of x265's preset.
+void BM_ExportHeic24MP_ImageMagick(benchmark::State &state)
+{
+    imageMagickOnce(state, {"-quality", "90"}, QStringLiteral("magick.heic"));
+}
+
+// PNG quality 15: zlib level 1 with adaptive filters, the product's level (the default, level 7,
+// takes several times longer for a file of about the same size).
+void BM_ExportPng24MP_ImageMagick(benchmark::State &state)
+{
+    imageMagickOnce(state, {"-quality", "15"}, QStringLiteral("magick.png"));
+}
+
+// The batch of 20 through the coordinator; the argument is the concurrency.
+void BM_ExportJpeg24MP_Batch20(benchmark::State &state)
 {
     const Fixture &f = fixture();
-    QList<BatchExportJob> jobs;
-    for (int index = 1; index <= 2; ++index) {
-        BatchExportJob job;
-        job.photo = f.photo;
-        job.settings = ExportSettings{ExportFormat::jpeg, 0.9};
-        job.destination = QUrl::fromLocalFile(f.output(QStringLiteral("batch-%1.jpg").arg(index)));
-        job.replaceExisting = true;
-        jobs.append(job);
-    }
-    const BatchExportCoordinator::Operation operation = [](const BatchExportJob &job, std::stop_token token) {
-        ImageExporter::exportImage(job.photo, job.recipe, job.settings, job.destination, job.replaceExisting,
-                                   std::move(token));
-    };
+    const QList<BatchExportJob> jobs = batchJobs(f.photos, f.outputFolder);
     for (auto _ : state) {
         const QList<BatchExportOutcome> outcomes
-            = BatchExportCoordinator::run(jobs, state.range(0), operation, [](const BatchExportOutcome &) {});
-        benchmark::DoNotOptimize(outcomes.size());
+            = BatchExportCoordinator::run(jobs, state.range(0), exportOperation, [](const BatchExportOutcome &) {});
+        if (!allExported(outcomes)) {
+            state.SkipWithError("a job of the batch was not exported");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * jobs.size());
 }
 
-void configure(benchmark::internal::Benchmark *benchmark)
+// The same batch at the default concurrency in a process of its own (this program with
+// --run-batch-only), for its peak resident size beside the bitmaps of two jobs.
+void BM_ExportJpeg24MP_Batch20PeakMemory(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    const std::string program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString();
+    const std::string report = f.output(QStringLiteral("batch-only.txt")).toStdString();
+    const QString folder = f.output(QStringLiteral("batch-only"));
+    QDir().mkpath(folder);
+    const std::vector<std::string> arguments = {batchOnlyFlag, f.sourceFolder.toStdString(), folder.toStdString(),
+                                                std::to_string(defaultConcurrency), report};
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    double peakBytes = 0;
+    double beforeBatchBytes = 0;
+    for (auto _ : state) {
+        const TessaryBench::ChildRun run = TessaryBench::runChild(program, arguments, {}, "/dev/null");
+        if (run.exitCode != 0) {
+            state.SkipWithError("the batch-only process failed");
+            break;
+        }
+        peakBytes = std::max(peakBytes, double(run.peakResidentKiB) * 1024);
+        long beforeKiB = 0;
+        std::ifstream(report) >> beforeKiB;
+        beforeBatchBytes = std::max(beforeBatchBytes, double(beforeKiB) * 1024);
+    }
+    const double twoJobs = 2 * jobBitmapBytes;
+    state.counters["peak_MiB"] = peakBytes / mebibyte;
+    state.counters["two_jobs_bitmaps_MiB"] = twoJobs / mebibyte;
+    state.counters["before_batch_MiB"] = beforeBatchBytes / mebibyte;
+    state.counters["peak_per_bitmaps"] = peakBytes / twoJobs;
+}
+
+// The child of BM_ExportJpeg24MP_Batch20PeakMemory: imports the sources, writes its peak resident
+// size so far (KiB) to the report file, runs the batch. 0 when every job was exported.
+int runBatchOnly(const QString &sourceFolder, const QString &outputFolder, qint64 concurrency, const QString &report)
+{
+    const QList<ImportedPhoto> photos = loadSources(sourceFolder);
+    {
+        std::ofstream out(report.toStdString());
+        out << TessaryBench::ownPeakResidentKiB() << '\n';
+    }
+    const QList<BatchExportOutcome> outcomes = BatchExportCoordinator::run(
+        batchJobs(photos, outputFolder), concurrency, exportOperation, [](const BatchExportOutcome &) {});
+    return !photos.isEmpty() && allExported(outcomes) ? 0 : 1;
+}
+
+void single(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// Runs of several seconds: one iteration each.
+void longRuns(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_ExportJpeg24MP)->Apply(configure);
-BENCHMARK(BM_ExportJpeg24MP_Floor)->Apply(configure);
-BENCHMARK(BM_ExportJpeg24MP_Batch2)->Arg(1)->Arg(2)->Apply(configure);
+BENCHMARK(BM_ExportJpeg24MP)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_Floor)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_ImageMagick)->Apply(single);
+BENCHMARK(BM_ExportHeic24MP)->Apply(single);
+BENCHMARK(BM_ExportHeic24MP_ImageMagick)->Apply(longRuns);
+BENCHMARK(BM_ExportPng24MP)->Apply(single);
+BENCHMARK(BM_ExportPng24MP_ImageMagick)->Apply(longRuns);
+BENCHMARK(BM_ExportJpeg24MP_Batch20)->Arg(1)->Arg(defaultConcurrency)->Apply(longRuns);
+BENCHMARK(BM_ExportJpeg24MP_Batch20PeakMemory)->Apply(longRuns);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     installQuietMessageHandler();
     QGuiApplication app(argc, argv); // fonts for the caption
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (argc == 6 && std::strcmp(argv[1], batchOnlyFlag) == 0)
+        return runBatchOnly(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QByteArray(argv[4]).toLongLong(), QString::fromLocal8Bit(argv[5]));
+
+    std::vector<char *> arguments(argv, argv + argc); // Initialize removes the flags it knows
+    int count = argc;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
+    if (!fixture().ready) {
+        std::fprintf(stderr, "cannot write the photos of the benchmark\n");
+        return 1;
+    }
+    const std::string batch = "BM_ExportJpeg24MP_Batch20";
+    using Goal = TessaryBench::Comparison::Goal;
+    using TessaryBench::counterOf;
+    using TessaryBench::timeOf;
+    const std::string atOnce = batch + "/" + std::to_string(defaultConcurrency);
+    TessaryBench::runWithSummary(
+        argc, argv,
+        {
+            {"JPEG export / floor", timeOf("BM_ExportJpeg24MP"), timeOf("BM_ExportJpeg24MP_Floor"), Goal::atMost, 1.3},
+            {"ImageMagick JPEG / JPEG export", timeOf("BM_ExportJpeg24MP_ImageMagick"), timeOf("BM_ExportJpeg24MP"),
+             Goal::atLeast, 2.5},
+            {"batch of 20: one at a time / " + std::to_string(defaultConcurrency) + " at once", timeOf(batch + "/1"),
+             timeOf(atOnce), Goal::atLeast, 1.8},
+            {"batch peak resident / two jobs' bitmaps", counterOf(batch + "PeakMemory", "peak_MiB"),
+             counterOf(batch + "PeakMemory", "two_jobs_bitmaps_MiB"), Goal::atMost, 2.5},
+            {"ImageMagick HEIC / HEIC export", timeOf("BM_ExportHeic24MP_ImageMagick"), timeOf("BM_ExportHeic24MP"),
+             Goal::none, 0},
+            {"ImageMagick PNG / PNG export", timeOf("BM_ExportPng24MP_ImageMagick"), timeOf("BM_ExportPng24MP"),
+             Goal::none, 0},
+        });
     benchmark::Shutdown();
     return 0;
 }

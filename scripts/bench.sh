@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/bench-setup.sh
 scripts/build.sh release
 for program in build/release/bench/bench_*; do
     [ -x "$program" ] || continue
