@@ -4,10 +4,14 @@
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,30 +24,52 @@ namespace Tessary {
 namespace {
 
 // A wrapping value that never takes more than valueLineLimit lines; the rest is cut off, but a
-// selection still copies the whole value.
+// selection still copies the whole value. A selectable label lays its text out as a text
+// document, so the lines are measured the same way.
 class LimitedLinesLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
 
-    int heightForWidth(int width) const override { return std::min(QLabel::heightForWidth(width), limit()); }
+    int heightForWidth(int width) const override
+    {
+        return std::min(QLabel::heightForWidth(width), limitedHeight(width));
+    }
     QSize sizeHint() const override
     {
         const QSize natural = QLabel::sizeHint();
-        return QSize(natural.width(), std::min(natural.height(), limit()));
+        return QSize(natural.width(), std::min(natural.height(), limitedHeight(natural.width())));
     }
     QSize minimumSizeHint() const override
     {
         const QSize natural = QLabel::minimumSizeHint();
-        return QSize(natural.width(), std::min(natural.height(), limit()));
+        return QSize(natural.width(), std::min(natural.height(), limitedHeight(natural.width())));
     }
 
 private:
-    int limit() const
+    int limitedHeight(int width) const
     {
         const QMargins margins = contentsMargins();
-        return SelectedPhotoMetadataPanel::valueLineLimit * QFontMetrics(font()).lineSpacing() + margins.top()
-            + margins.bottom();
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font());
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
+        document.setPlainText(text());
+        document.setTextWidth(std::max(1, width - margins.left() - margins.right()));
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        qreal bottom = 0;
+        int lines = 0;
+        for (QTextBlock block = document.begin(); block.isValid() && lines < SelectedPhotoMetadataPanel::valueLineLimit;
+             block = block.next()) {
+            const qreal top = layout->blockBoundingRect(block).top();
+            const QTextLayout *blockLayout = block.layout();
+            for (int i = 0; i < blockLayout->lineCount() && lines < SelectedPhotoMetadataPanel::valueLineLimit;
+                 ++i, ++lines)
+                bottom = top + blockLayout->lineAt(i).rect().bottom();
+        }
+        return int(std::ceil(bottom)) + margins.top() + margins.bottom();
     }
 };
 
@@ -167,7 +193,10 @@ void SelectedPhotoMetadataPanel::rebuildRows()
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // Keeps the height-for-width a wrapping label asks for, so the scroll area sees every line.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        value->setSizePolicy(policy);
         lineLayout->addWidget(value, 1, Qt::AlignVCenter);
 
         m_gridLayout->addWidget(line);

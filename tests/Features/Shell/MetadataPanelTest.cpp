@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,22 +142,32 @@ TEST(MetadataPanelTest, ListsTheRowsInOrderWithTheValuesAsTheyAre)
     EXPECT_EQ(title.first()->text(), "Selected Photo Metadata");
 }
 
-TEST(MetadataPanelTest, ALongValueTakesAtMostTwoLines)
+TEST(MetadataPanelTest, ALongValueTakesAtMostTwoLinesAndOnlyTheGridScrolls)
 {
-    ImportedPhoto photo = makeImportedPhoto("a.jpg");
+    ImportedPhoto photo = fullyDescribed("a.jpg");
     photo.metadata.lens = repeated(QStringLiteral("word "), 60);
     SelectedPhotoMetadataPanel panel;
     panel.setPhoto(photo);
-    panel.resize(280, 290);
-    panel.setPanelHeight(290);
+    panel.resize(280, 125);
+    panel.setPanelHeight(125);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.height(), 125);
     const QList<QLabel *> values = panel.findChildren<QLabel *>("metadataValue");
-    ASSERT_EQ(values.size(), 3);
-    const QLabel *lens = values.last();
-    EXPECT_LE(lens->height(), 2 * QFontMetrics(lens->font()).lineSpacing() + 1);
-    EXPECT_GT(lens->height(), QFontMetrics(lens->font()).lineSpacing());
+    ASSERT_EQ(values.size(), 8);
+    const QLabel *lens = values[3];
+    const int line = QFontMetrics(lens->font()).lineSpacing();
+    // Two whole lines, never squeezed by the small panel: the grid scrolls instead.
+    EXPECT_GE(lens->height(), 2 * line - 2);
+    EXPECT_LT(lens->height(), 3 * line);
+    EXPECT_GE(lens->height(), lens->heightForWidth(lens->width()));
     EXPECT_EQ(lens->text(), photo.metadata.lens); // the whole value can still be copied
+    auto *scroll = panel.findChild<QScrollArea *>("metadataGridScroll");
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Title and note stay in view.
+    EXPECT_TRUE(panel.findChild<QWidget *>("metadataPanelTitle")->isVisible());
+    const QWidget *note = panel.findChild<QWidget *>("metadataPanelNote");
+    EXPECT_LE(note->geometry().bottom(), panel.height() - SelectedPhotoMetadataPanel::padding);
 }
 
 // --- The panel in the sidebar: fitting and resizing --------------------------------------------
