@@ -196,6 +196,8 @@ void PhotoSidebar::buildListPage()
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows differ in height (the excluded line); a long list is laid out in batches between events.
+    m_list->setLayoutMode(QListView::Batched);
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setMouseTracking(true);
     areaLayout->addWidget(m_list, 1);
