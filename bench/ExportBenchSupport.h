@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the export benchmark: other programs run as child processes with their wall time and
-// peak resident size, ImageMagick's convert with its resource limits raised above the system
+// Helpers of the export benchmark: other programs run as child processes, a process's own peak
+// resident size, ImageMagick's convert with its resource limits raised above the system
 // policy, and a summary that prints each figure beside its reference from the same run, with the
 // ratio and the target.
 
@@ -20,7 +20,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +33,6 @@ struct ChildRun
     bool started = false;
     int exitCode = -1; // -1 when it did not exit normally
     double seconds = 0; // wall time from spawn to exit
-    long peakResidentKiB = 0; // its own ru_maxrss (wait4), not that of other children
 };
 
 // Runs `program` with `arguments` (argv[1]...), the environment plus `extraEnvironment`
@@ -77,19 +75,19 @@ inline ChildRun runChild(const std::string &program, const std::vector<std::stri
         return result;
     result.started = true;
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
+    while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return result;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakResidentKiB = usage.ru_maxrss;
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     return result;
 }
 
-// The peak resident size of this process so far (VmHWM), in KiB; 0 when unknown.
+// The peak resident size of this process so far (VmHWM), in KiB; 0 when unknown. A spawned
+// child's ru_maxrss is no substitute: posix_spawn runs the child in the parent's address space
+// until exec, and exec carries that space's high-water mark over into the child's ru_maxrss.
 inline long ownPeakResidentKiB()
 {
     std::ifstream status("/proc/self/status");

@@ -15,9 +15,11 @@
 #include "Batch/BatchExportCoordinator.h"
 #include "Export/ImageExporter.h"
 #include "Imaging/ImageLoader.h"
+#include "Imaging/ImageRenderer.h"
 #include "Metadata/MetadataTemplateExpander.h"
 #include "Models/BatchExportConfiguration.h"
 #include "Models/BatchExportJob.h"
+#include "Platform/ImageDestination.h"
 #include "Platform/QuietMessages.h"
 
 #include "ExportBenchSupport.h"
@@ -229,6 +231,40 @@ void BM_ExportJpeg24MP_Floor(benchmark::State &state)
     tjDestroy(decoder);
 }
 
+// The three steps of the JPEG export, each with its own allocations, for where the time goes.
+void BM_ExportJpeg24MP_StepDecode(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageLoader::loadFullResolution(f.photo().url).width());
+}
+
+void BM_ExportJpeg24MP_StepRender(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    const PixelImage decoded = ImageLoader::loadFullResolution(f.photo().url);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageRenderer::render(decoded, f.photo().pixelSize, RenderRecipe::defaultRecipe(),
+                                                       f.photo().metadata, std::nullopt,
+                                                       RenderSourceScale::fullResolution)
+                                     .width());
+}
+
+void BM_ExportJpeg24MP_StepEncode(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    const PixelImage canvas = ImageRenderer::render(ImageLoader::loadFullResolution(f.photo().url), f.photo().pixelSize,
+                                                    RenderRecipe::defaultRecipe(), f.photo().metadata, std::nullopt,
+                                                    RenderSourceScale::fullResolution);
+    const QString path = f.output(QStringLiteral("step.jpg"));
+    ImageEncodingOptions options;
+    options.quality = 0.9;
+    for (auto _ : state) {
+        QFile::remove(path);
+        ImageDestination::write(canvas, path, ImageFileFormat::jpeg, options);
+    }
+}
+
 // ImageMagick framing the photo as the default recipe does: white border, the caption at the
 // bottom right of the lower band (48 px, 36 px from the side, 16 px off the outer edge, black at
 // 90 %), written with `outputOptions` to `name`. A new process per iteration, as a user runs it.
@@ -295,7 +331,9 @@ void BM_ExportJpeg24MP_Batch20(benchmark::State &state)
 }
 
 // The same batch at the default concurrency in a process of its own (this program with
-// --run-batch-only), for its peak resident size beside the bitmaps of two jobs.
+// --run-batch-only), for its peak resident size beside the bitmaps of two jobs. The child reports
+// its own VmHWM: its ru_maxrss would start from this process's peak, which posix_spawn's shared
+// address space hands on through exec.
 void BM_ExportJpeg24MP_Batch20PeakMemory(benchmark::State &state)
 {
     const Fixture &f = fixture();
@@ -310,13 +348,14 @@ void BM_ExportJpeg24MP_Batch20PeakMemory(benchmark::State &state)
     double beforeBatchBytes = 0;
     for (auto _ : state) {
         const TessaryBench::ChildRun run = TessaryBench::runChild(program, arguments, {}, "/dev/null");
-        if (run.exitCode != 0) {
+        long beforeKiB = 0;
+        long peakKiB = 0;
+        std::ifstream(report) >> beforeKiB >> peakKiB;
+        if (run.exitCode != 0 || peakKiB <= 0) {
             state.SkipWithError("the batch-only process failed");
             break;
         }
-        peakBytes = std::max(peakBytes, double(run.peakResidentKiB) * 1024);
-        long beforeKiB = 0;
-        std::ifstream(report) >> beforeKiB;
+        peakBytes = std::max(peakBytes, double(peakKiB) * 1024);
         beforeBatchBytes = std::max(beforeBatchBytes, double(beforeKiB) * 1024);
     }
     const double twoJobs = 2 * jobBitmapBytes;
@@ -326,17 +365,17 @@ void BM_ExportJpeg24MP_Batch20PeakMemory(benchmark::State &state)
     state.counters["peak_per_bitmaps"] = peakBytes / twoJobs;
 }
 
-// The child of BM_ExportJpeg24MP_Batch20PeakMemory: imports the sources, writes its peak resident
-// size so far (KiB) to the report file, runs the batch. 0 when every job was exported.
+// The child of BM_ExportJpeg24MP_Batch20PeakMemory: imports the sources, runs the batch, and
+// writes to the report file its peak resident size (VmHWM, KiB) before the batch and at its end.
+// 0 when every job was exported.
 int runBatchOnly(const QString &sourceFolder, const QString &outputFolder, qint64 concurrency, const QString &report)
 {
     const QList<ImportedPhoto> photos = loadSources(sourceFolder);
-    {
-        std::ofstream out(report.toStdString());
-        out << TessaryBench::ownPeakResidentKiB() << '\n';
-    }
+    const long beforeKiB = TessaryBench::ownPeakResidentKiB();
     const QList<BatchExportOutcome> outcomes = BatchExportCoordinator::run(
         batchJobs(photos, outputFolder), concurrency, exportOperation, [](const BatchExportOutcome &) {});
+    const long peakKiB = TessaryBench::ownPeakResidentKiB();
+    std::ofstream(report.toStdString()) << beforeKiB << ' ' << peakKiB << '\n';
     return !photos.isEmpty() && allExported(outcomes) ? 0 : 1;
 }
 
@@ -355,6 +394,9 @@ void longRuns(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_ExportJpeg24MP)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_Floor)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_StepDecode)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_StepRender)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_StepEncode)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_ImageMagick)->Apply(single);
 BENCHMARK(BM_ExportHeic24MP)->Apply(single);
 BENCHMARK(BM_ExportHeic24MP_ImageMagick)->Apply(longRuns);
