@@ -1,0 +1,113 @@
+#include "App/Window/AddPhotosMenuButton.h"
+
+#include "Shared/UI/Icons.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// A screen reader's press adds photos (a menu button would only open its menu); the folder
+// import gets a named action of its own.
+class AddPhotosMenuAccessible : public QAccessibleWidget
+{
+public:
+    explicit AddPhotosMenuAccessible(AddPhotosMenuButton *button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu)
+    { }
+
+    QStringList actionNames() const override
+    {
+        return {pressAction(), AddPhotosMenuButton::addFolderActionName(), showMenuAction()};
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        auto *button = static_cast<AddPhotosMenuButton *>(widget());
+        if (!button->isEnabled())
+            return;
+        if (actionName == pressAction())
+            button->addPhotosAction()->trigger();
+        else if (actionName == AddPhotosMenuButton::addFolderActionName())
+            button->addFolderAction()->trigger();
+        else if (actionName == showMenuAction())
+            button->showMenu();
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        auto *button = static_cast<AddPhotosMenuButton *>(widget());
+        if (actionName == pressAction())
+            return {button->addPhotosAction()->shortcut().toString(QKeySequence::NativeText)};
+        if (actionName == AddPhotosMenuButton::addFolderActionName())
+            return {button->addFolderAction()->shortcut().toString(QKeySequence::NativeText)};
+        return {};
+    }
+};
+
+QAccessibleInterface *addPhotosMenuAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == "Tessary::AddPhotosMenuButton"_L1 && object != nullptr)
+        return new AddPhotosMenuAccessible(static_cast<AddPhotosMenuButton *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+AddPhotosMenuButton::AddPhotosMenuButton(Action choosePhotos, Action chooseFolder, QWidget *parent)
+    : QToolButton(parent)
+{
+    static const bool s_factoryInstalled = [] {
+        QAccessible::installFactory(&addPhotosMenuAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(s_factoryInstalled);
+
+    setObjectName(u"addPhotosMenu"_s);
+    setText(u"Add"_s);
+    setIcon(Icons::icon(u"plus"_s));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setAccessibleName(u"Add photos or folder"_s);
+    setToolTip(u"Add individual photos or recursively add a folder"_s);
+
+    auto *menu = new QMenu(this);
+    m_addPhotos = menu->addAction(u"Add Photos…"_s);
+    m_addPhotos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_addFolder = menu->addAction(u"Add Folder…"_s);
+    m_addFolder->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O));
+    for (QAction *action : {m_addPhotos, m_addFolder}) {
+        // The menu is a window of its own: the button carries the shortcuts in the main window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(m_addPhotos, &QAction::triggered, this, [choosePhotos = std::move(choosePhotos)] { choosePhotos(); });
+    connect(m_addFolder, &QAction::triggered, this, [chooseFolder = std::move(chooseFolder)] { chooseFolder(); });
+    setMenu(menu);
+}
+
+AddPhotosMenuButton::~AddPhotosMenuButton() = default;
+
+QString AddPhotosMenuButton::addFolderActionName()
+{
+    return u"Add Folder"_s;
+}
+
+void AddPhotosMenuButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        m_addPhotos->setEnabled(isEnabled());
+        m_addFolder->setEnabled(isEnabled());
+    }
+    QToolButton::changeEvent(event);
+}
+
+} // namespace Tessary

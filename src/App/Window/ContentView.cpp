@@ -1,0 +1,452 @@
+#include "App/Window/ContentView.h"
+
+#include "App/Window/DropTargetOverlay.h"
+#include "App/Window/MainToolbar.h"
+#include "Features/Shell/PhotoSidebar.h"
+#include "Features/Shell/PreviewPane.h"
+#include "Persistence/PresetLibrary.h"
+#include "Shared/UI/DialogService.h"
+#include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/Palette.h"
+#include "Shared/UI/Preferences.h"
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+constexpr qsizetype listedImportFailures = 5;
+
+void applyWidths(QWidget *column, const ContentView::ColumnWidths &widths)
+{
+    column->setMinimumWidth(widths.minimum);
+    if (widths.maximum > 0)
+        column->setMaximumWidth(widths.maximum);
+}
+
+// The local files of a drag, in the order delivered; other URLs are not ours to import.
+QList<QUrl> droppedFiles(const QMimeData *data)
+{
+    QList<QUrl> files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    return files;
+}
+
+// Copy, never move: a move would let the file manager delete the originals after the drop.
+bool chooseCopyAction(QDropEvent *event)
+{
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+ContentView::ContentView(Shared shared, QWidget *parent)
+    : ContentView(shared, Operations{}, parent)
+{ }
+
+ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
+    : QWidget(parent)
+    , m_shared(shared)
+    , m_accessBroker(std::make_unique<SandboxAccessBroker>(
+          std::move(operations.startAccess), std::move(operations.stopAccess), std::move(operations.isDirectory)))
+    , m_session(std::make_unique<PhotoSession>(*m_accessBroker, std::move(operations.scan), std::move(operations.load)))
+    , m_previewLoader(std::make_unique<PreviewLoader>(std::move(operations.decodePreview)))
+    , m_exportSession(std::make_unique<ExportSession>(std::move(operations.exportJob)))
+{
+    setAcceptDrops(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolbar = new MainToolbar([this] { choosePhotos(); }, [this] { chooseFolder(); }, this);
+    layout->addWidget(m_toolbar);
+
+    buildColumns(operations);
+    layout->addWidget(m_splitter, 1);
+
+    m_dropOverlay = new DropTargetOverlay(this);
+
+    bindState();
+
+    // Drops on any widget of the window, text fields included, are the window's.
+    qApp->installEventFilter(this);
+
+    // The selection task starts with the window: with nothing selected it clears the loader.
+    loadSelectedPreview();
+}
+
+ContentView::~ContentView()
+{
+    qApp->removeEventFilter(this);
+    stopAllAccess();
+    // The child views hold callbacks into this window: they go before the objects they reach.
+    delete m_dropOverlay;
+    delete m_splitter;
+    delete m_toolbar;
+}
+
+void ContentView::buildColumns(const Operations &operations)
+{
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+
+    m_sidebar = new PhotoSidebar([this](const QUrl &url) { m_session->toggleIncluded(url); },
+                                 [this] { m_session->removeSelected(); }, [this] { clearAll(); }, m_splitter);
+    applyWidths(m_sidebar, sidebarWidths);
+
+    m_previewPane = new PreviewPane([this] { cancelExport(); }, operations.renderPreview, m_splitter);
+    applyWidths(m_previewPane, previewWidths);
+
+    // The inspector's controls come with the framing editors; until then its empty state.
+    m_inspectorColumn = new QWidget(m_splitter);
+    m_inspectorColumn->setAccessibleName(u"Inspector"_s);
+    auto *inspectorLayout = new QVBoxLayout(m_inspectorColumn);
+    m_inspectorEmptyState = new EmptyStateView(u"No Selection"_s, u"sidebar.right"_s,
+                                               u"Open a photo to see framing controls."_s, m_inspectorColumn);
+    inspectorLayout->addStretch(1);
+    inspectorLayout->addWidget(m_inspectorEmptyState);
+    inspectorLayout->addStretch(1);
+    applyWidths(m_inspectorColumn, inspectorWidths);
+
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_previewPane);
+    m_splitter->addWidget(m_inspectorColumn);
+    // Extra width goes to the preview; the side columns keep their ideal widths.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({sidebarWidths.ideal, previewWidths.ideal, inspectorWidths.ideal});
+}
+
+void ContentView::bindState()
+{
+    PhotoSession *session = m_session.get();
+    PreviewLoader *loader = m_previewLoader.get();
+    ExportSession *exports = m_exportSession.get();
+
+    connect(session, &PhotoSession::photosChanged, m_sidebar, &PhotoSidebar::setPhotos);
+    connect(session, &PhotoSession::selectedPhotoIDChanged, this, [this](const std::optional<QUrl> &id) {
+        m_sidebar->setSelectedPhotoID(id);
+        loadSelectedPreview();
+    });
+    connect(m_sidebar, &PhotoSidebar::selectedPhotoIDEdited, this,
+            [this](const std::optional<QUrl> &id) { m_session->setSelectedPhotoID(id); });
+    connect(session, &PhotoSession::excludedPhotoIDsChanged, m_sidebar, &PhotoSidebar::setExcludedPhotoIDs);
+    connect(session, &PhotoSession::isImportingChanged, this, [this](bool importing) {
+        m_sidebar->setLoading(importing);
+        refreshControls();
+    });
+    connect(session, &PhotoSession::activeRecipeChanged, m_previewPane, &PreviewPane::setRecipe);
+
+    connect(loader, &PreviewLoader::photoChanged, this, [this](const std::optional<ImportedPhoto> &photo) {
+        m_previewPane->setPhoto(photo);
+        refreshTitle();
+    });
+    connect(loader, &PreviewLoader::isLoadingChanged, m_previewPane, &PreviewPane::setLoading);
+
+    connect(exports, &ExportSession::isExportingChanged, this, [this](bool exporting) {
+        m_sidebar->setExporting(exporting);
+        m_previewPane->setExporting(exporting);
+        refreshControls();
+    });
+    connect(exports, &ExportSession::progressChanged, m_previewPane, &PreviewPane::setExportProgress);
+
+    connect(m_previewPane, &PreviewPane::backdropEdited, this,
+            [this](PreviewBackdrop backdrop) { setPreviewBackdrop(backdrop); });
+    connect(&m_shared.preferences, &Preferences::previewBackdropLightChanged, this, [this] { refreshBackdrop(); });
+    connect(&m_shared.preferences, &Preferences::previewBackdropDarkChanged, this, [this] { refreshBackdrop(); });
+
+    m_sidebar->setPhotos(session->photos());
+    m_sidebar->setSelectedPhotoID(session->selectedPhotoID());
+    m_sidebar->setExcludedPhotoIDs(session->excludedPhotoIDs());
+    m_sidebar->setLoading(session->isImporting());
+    m_sidebar->setExporting(exports->isExporting());
+    m_previewPane->setRecipe(session->activeRecipe());
+    m_previewPane->setPhoto(loader->photo());
+    m_previewPane->setLoading(loader->isLoading());
+    m_previewPane->setExporting(exports->isExporting());
+    m_previewPane->setExportProgress(exports->progress());
+    refreshBackdrop();
+    refreshControls();
+    refreshTitle();
+}
+
+std::optional<PresentedError> ContentView::importMessage(const ImportOutcome &outcome)
+{
+    const qsizetype failures = outcome.failures.size();
+    if (failures == 0) {
+        if (outcome.hadNothingNew)
+            return PresentedError(u"No New Photos"_s, u"The selection contained no new supported images."_s);
+        return std::nullopt;
+    }
+    QStringList lines;
+    for (qsizetype index = 0; index < std::min(failures, listedImportFailures); ++index) {
+        const BatchExportFailure &failure = outcome.failures.at(index);
+        lines.append(failure.filename + u": "_s + failure.message);
+    }
+    if (failures > listedImportFailures)
+        lines.append(u"…and "_s + QString::number(failures - listedImportFailures) + u" more."_s);
+    return PresentedError(u"Some Files Weren’t Added"_s, lines.join(u'\n'));
+}
+
+QStringList ContentView::imageNameFilters()
+{
+    QStringList patterns;
+    const QList<QMimeType> types = QMimeDatabase().allMimeTypes();
+    for (const QMimeType &type : types) {
+        if (!type.name().startsWith("image/"_L1))
+            continue;
+        for (const QString &pattern : type.globPatterns()) {
+            // Extension patterns only ("*.jpg"), not whole names.
+            if (pattern.startsWith("*."_L1) && !patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+    }
+    std::sort(patterns.begin(), patterns.end());
+    return {u"Images ("_s + patterns.join(u' ') + u')', u"All Files (*)"_s};
+}
+
+void ContentView::choosePhotos()
+{
+    OpenPanelRequest request;
+    request.title = u"Add Photos"_s;
+    request.prompt = u"Add"_s;
+    request.nameFilters = imageNameFilters();
+    request.allowsMultipleSelection = true;
+    const QList<QUrl> files = m_shared.dialogs.chooseFiles(window(), request);
+    if (!files.isEmpty())
+        importRoots(files);
+}
+
+void ContentView::chooseFolder()
+{
+    OpenPanelRequest request;
+    request.title = u"Add a Folder of Photos"_s;
+    request.prompt = u"Add Folder"_s;
+    const std::optional<QUrl> folder = m_shared.dialogs.chooseFolder(window(), request);
+    if (folder)
+        importRoots({*folder});
+}
+
+void ContentView::importRoots(const QList<QUrl> &roots)
+{
+    // The watcher is the window's: a window closed meanwhile drops the outcome with it.
+    auto *watcher = new QFutureWatcher<ImportOutcome>(this);
+    connect(watcher, &QFutureWatcher<ImportOutcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher->isCanceled() || watcher->future().resultCount() == 0)
+            return;
+        const ImportOutcome outcome = watcher->result();
+        if (std::optional<PresentedError> notice = importMessage(outcome))
+            raiseError(*notice);
+        emit importFinished(outcome);
+    });
+    watcher->setFuture(m_session->importPhotos(roots));
+}
+
+void ContentView::raiseError(const PresentedError &error)
+{
+    m_presentedError = error;
+    if (m_alertScheduled || m_presentingAlert)
+        return;
+    m_alertScheduled = true;
+    QTimer::singleShot(0, this, [this] { presentAlerts(); });
+}
+
+void ContentView::presentAlerts()
+{
+    m_alertScheduled = false;
+    m_presentingAlert = true;
+    const QPointer<ContentView> self(this);
+    while (m_presentedError) {
+        const PresentedError shown = *m_presentedError;
+        m_shared.dialogs.alert(window(),
+                               AlertRequest{shown.title, shown.message, {u"OK"_s}, AlertStyle::informational});
+        // The window may have been closed while the alert was up.
+        if (!self)
+            return;
+        // Dismissing clears the alert unless a newer one was raised meanwhile; that one follows.
+        if (m_presentedError && m_presentedError->id == shown.id)
+            m_presentedError.reset();
+    }
+    m_presentingAlert = false;
+}
+
+QSize ContentView::minimumSizeHint() const
+{
+    // The columns' own minimums add up to more than the window's minimum width.
+    return QWidget::minimumSizeHint().expandedTo(QSize(minimumWidth, minimumHeight));
+}
+
+bool ContentView::isExporting() const
+{
+    return m_exportSession->isExporting();
+}
+
+void ContentView::clearAll()
+{
+    m_session->clearAll();
+    m_previewLoader->clear();
+}
+
+void ContentView::cancelExport()
+{
+    m_exportSession->cancel();
+}
+
+void ContentView::stopAllAccess()
+{
+    m_previewDecode.request_stop();
+    m_exportSession->cancel();
+    m_session->accessBroker().stopAllAccess();
+}
+
+void ContentView::loadSelectedPreview()
+{
+    // A new selection supersedes the decode under way: its failure raises nothing.
+    m_previewDecode.request_stop();
+    m_previewDecode = std::stop_source();
+    const QPointer<ContentView> self(this);
+    m_previewLoader->load(
+        m_session->selectedPhoto(),
+        [self](std::exception_ptr error) {
+            if (error && self)
+                self->raiseError(PresentedError(u"Couldn’t Preview Photo"_s, error));
+        },
+        m_previewDecode.get_token());
+}
+
+void ContentView::refreshControls()
+{
+    m_toolbar->setAddEnabled(!m_session->isImporting() && !m_exportSession->isExporting());
+}
+
+void ContentView::refreshTitle()
+{
+    const std::optional<ImportedPhoto> &photo = m_previewLoader->photo();
+    const QString title = MainToolbar::titleText(photo ? photo->filename() : QString());
+    m_toolbar->setTitle(title);
+    setWindowTitle(title);
+}
+
+bool ContentView::isDark() const
+{
+    return Palette::isDark(palette());
+}
+
+PreviewBackdrop ContentView::previewBackdrop() const
+{
+    return Tessary::previewBackdrop(m_shared.preferences, isDark());
+}
+
+void ContentView::setPreviewBackdrop(PreviewBackdrop backdrop)
+{
+    Tessary::setPreviewBackdrop(m_shared.preferences, isDark(), backdrop);
+    refreshBackdrop();
+}
+
+void ContentView::refreshBackdrop()
+{
+    m_previewPane->setBackdrop(previewBackdrop());
+}
+
+void ContentView::changeEvent(QEvent *event)
+{
+    // An appearance switch: the backdrop remembered for the other scheme applies.
+    if (event->type() == QEvent::PaletteChange)
+        refreshBackdrop();
+    QWidget::changeEvent(event);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && widget->window() == window())
+            return handleDragEvent(event);
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ContentView::handleDragEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (droppedFiles(drag->mimeData()).isEmpty())
+            return false;
+        if (!chooseCopyAction(drag))
+            return false;
+        setDropTargeted(true);
+        return true;
+    }
+    case QEvent::DragLeave:
+        setDropTargeted(false);
+        return false;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QList<QUrl> files = droppedFiles(drop->mimeData());
+        setDropTargeted(false);
+        if (files.isEmpty()) {
+            drop->ignore();
+            return false;
+        }
+        if (!chooseCopyAction(drop))
+            return true;
+        importRoots(files);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ContentView::setDropTargeted(bool targeted)
+{
+    if (m_isDropTargeted == targeted)
+        return;
+    m_isDropTargeted = targeted;
+    m_dropOverlay->setVisible(targeted);
+    if (targeted)
+        m_dropOverlay->raise();
+    emit isDropTargetedChanged(targeted);
+}
+
+} // namespace Tessary

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "App/Window/ContentView.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace Tessary {
+
+class MainWindow;
+class SettingsView;
+
+// The application: its main windows, each with a ContentView and objects of its own, and the one
+// settings window. Windows share only what Shared names: the process's one preset library (so a
+// save in one window is never dropped by another), the preferences and the dialogs.
+//
+// "New Window" opens another main window; "Settings…" shows the settings window (made the first
+// time it is asked for, then raised); "Quit" closes every window, each running its disappearance
+// handling, and ends the event loop. When the last main window closes, the settings window closes
+// with it, so the application ends. The appearance is applied to every window by the process's
+// AppearanceController, not here. GUI thread only.
+class KelvraApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `operations` are handed to every main window (tests substitute fakes).
+    explicit KelvraApp(ContentView::Shared shared, ContentView::Operations operations = {}, QObject *parent = nullptr);
+    ~KelvraApp() override;
+
+    // Opens and shows another main window at its default size.
+    MainWindow *openMainWindow();
+    void showSettings();
+    void quit();
+
+    // The main windows open now, in the order they were opened.
+    QList<MainWindow *> mainWindows() const;
+    // None until first shown.
+    SettingsView *settingsWindow() const { return m_settingsWindow.get(); }
+
+private:
+    void mainWindowGone(QObject *gone);
+
+    ContentView::Shared m_shared;
+    ContentView::Operations m_operations;
+    QList<QPointer<MainWindow>> m_mainWindows;
+    std::unique_ptr<SettingsView> m_settingsWindow;
+};
+
+} // namespace Tessary

@@ -1,0 +1,122 @@
+#include "App/Window/MainToolbar.h"
+
+#include "App/Window/AddPhotosMenuButton.h"
+#include "Shared/UI/AppWordmark.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+constexpr int titlePadding = 8;
+constexpr int itemSpacing = 6;
+constexpr int toolbarHeight = 38;
+
+} // namespace
+
+MainToolbar::MainToolbar(Action choosePhotos, Action chooseFolder, QWidget *parent)
+    : QToolBar(parent)
+{
+    setMovable(false);
+    setFloatable(false);
+    setAccessibleName(u"Toolbar"_s);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    // The three parts are placed by hand: the title is centred on the whole bar, not on the room
+    // the other two leave, and gives way to them when the window is narrow.
+    m_content = new QWidget(this);
+    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_content->setMinimumHeight(toolbarHeight);
+    m_content->installEventFilter(this);
+
+    m_wordmark = new AppWordmark(m_content);
+
+    m_title = new QLabel(m_content);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(TypeScale::panelTitle());
+    m_title->setForegroundRole(QPalette::WindowText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setContentsMargins(titlePadding, 0, titlePadding, 0);
+
+    // The window's flows add their controls to this group, after the "Add" menu.
+    m_trailing = new QWidget(m_content);
+    auto *trailingLayout = new QHBoxLayout(m_trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->setSpacing(itemSpacing);
+    m_addMenu = new AddPhotosMenuButton(std::move(choosePhotos), std::move(chooseFolder), m_trailing);
+    trailingLayout->addWidget(m_addMenu);
+
+    addWidget(m_content);
+    setTitle(titleText({}));
+}
+
+MainToolbar::~MainToolbar() = default;
+
+QString MainToolbar::titleText(const QString &previewedFilename)
+{
+    return previewedFilename.isEmpty() ? u"Preview"_s : previewedFilename;
+}
+
+void MainToolbar::setTitle(const QString &title)
+{
+    m_titleText = title;
+    m_title->setAccessibleName(title);
+    m_title->setToolTip(title);
+    placeItems();
+}
+
+void MainToolbar::setAddEnabled(bool enabled)
+{
+    m_addMenu->setEnabled(enabled);
+}
+
+bool MainToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeItems();
+    if (watched == m_content && event->type() == QEvent::FontChange)
+        m_title->setFont(TypeScale::panelTitle());
+    return QToolBar::eventFilter(watched, event);
+}
+
+void MainToolbar::placeItems()
+{
+    const QRect area = m_content->rect();
+    const QSize wordmarkSize = m_wordmark->sizeHint();
+    const QSize trailingSize = m_trailing->sizeHint();
+    m_content->setMinimumWidth(wordmarkSize.width() + trailingSize.width() + 2 * itemSpacing);
+
+    m_wordmark->setGeometry(area.left(), area.top() + (area.height() - wordmarkSize.height()) / 2, wordmarkSize.width(),
+                            wordmarkSize.height());
+    m_trailing->setGeometry(area.right() + 1 - trailingSize.width(),
+                            area.top() + (area.height() - trailingSize.height()) / 2, trailingSize.width(),
+                            trailingSize.height());
+
+    // Centred on the bar, then kept clear of both sides; elided in the middle when it must shrink.
+    const int left = area.left() + wordmarkSize.width() + itemSpacing;
+    const int right = area.right() + 1 - trailingSize.width() - itemSpacing;
+    const QFontMetrics metrics(m_title->font());
+    const int padding = 2 * titlePadding;
+    const int room = std::max(0, right - left);
+    // One pixel more than the advance: a text given exactly its rounded width would be elided.
+    const int wanted = metrics.horizontalAdvance(m_titleText) + 1 + padding;
+    const int width = std::min(wanted, room);
+    const QString shown = metrics.elidedText(m_titleText, Qt::ElideMiddle, std::max(0, width - padding));
+    if (m_title->text() != shown)
+        m_title->setText(shown);
+    const int centredLeft = area.left() + (area.width() - width) / 2;
+    const int x = std::clamp(centredLeft, left, std::max(left, right - width));
+    const int height = m_title->sizeHint().height();
+    m_title->setGeometry(x, area.top() + (area.height() - height) / 2, width, height);
+}
+
+} // namespace Tessary

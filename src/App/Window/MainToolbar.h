@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QToolBar>
+
+#include <functional>
+
+class QLabel;
+
+namespace Tessary {
+
+class AddPhotosMenuButton;
+class AppWordmark;
+
+// The main window's toolbar: the application's wordmark at the leading edge, the title (the
+// previewed photo's file name, or "Preview") centred over the whole width, and the trailing group
+// of controls, for now the "Add" menu. It holds no state of its own: the window hands it the
+// title and whether adding is possible, and carries out the two add actions. GUI thread only.
+class MainToolbar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    MainToolbar(Action choosePhotos, Action chooseFolder, QWidget *parent = nullptr);
+    ~MainToolbar() override;
+
+    // Shown verbatim (plain text), elided in the middle when the room is short.
+    void setTitle(const QString &title);
+    QString title() const { return m_titleText; }
+
+    // The "Add" menu and its shortcuts; off while an import or an export runs.
+    void setAddEnabled(bool enabled);
+
+    AppWordmark *wordmark() const { return m_wordmark; }
+    QLabel *titleLabel() const { return m_title; }
+    AddPhotosMenuButton *addMenu() const { return m_addMenu; }
+
+    // The title of a previewed photo's file name, "Preview" without one.
+    static QString titleText(const QString &previewedFilename);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeItems();
+
+    QWidget *m_content = nullptr;
+    AppWordmark *m_wordmark = nullptr;
+    QLabel *m_title = nullptr;
+    QString m_titleText;
+    QWidget *m_trailing = nullptr;
+    AddPhotosMenuButton *m_addMenu = nullptr;
+};
+
+} // namespace Tessary
