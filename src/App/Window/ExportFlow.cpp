@@ -1,0 +1,317 @@
+#include "App/Window/ExportFlow.h"
+
+#include "App/ExportSession.h"
+#include "App/PhotoSession.h"
+#include "Features/Batch/AnchoredPopover.h"
+#include "Features/Batch/ExportToolbarButton.h"
+#include "Features/Shell/ExportProgressOverlay.h"
+#include "Persistence/SandboxAccessBroker.h"
+#include "Shared/UI/DialogService.h"
+#include "Shared/UI/Preferences.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// The name a folder is known by in the texts: its last path component ("/" for the root).
+QString folderName(const QUrl &folder)
+{
+    const QString name = folder.adjusted(QUrl::StripTrailingSlash).fileName();
+    if (name.isEmpty() && folder.isLocalFile())
+        return folder.toLocalFile();
+    return name;
+}
+
+QUrl parentFolder(const QUrl &folder)
+{
+    return QUrl::fromLocalFile(QFileInfo(folder.adjusted(QUrl::StripTrailingSlash).toLocalFile()).path());
+}
+
+} // namespace
+
+ExportFlow::ExportFlow(PhotoSession &session, ExportSession &exportSession, Preferences &preferences,
+                       DialogService &dialogs, ExportToolbarButton *exportButton, QWidget *window)
+    : QObject(window)
+    , m_session(session)
+    , m_exportSession(exportSession)
+    , m_preferences(preferences)
+    , m_dialogs(dialogs)
+    , m_exportButton(exportButton)
+    , m_window(window)
+{
+    m_presentNotice = [this](const QString &title, const QString &message) {
+        m_dialogs.alert(m_window, AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+    };
+    bindExportButton();
+    bindOptionsView();
+    connect(&m_exportSession, &ExportSession::reportChanged, this, &ExportFlow::reportChanged);
+    if (m_exportSession.report())
+        showReportSheet(*m_exportSession.report());
+}
+
+ExportFlow::~ExportFlow()
+{
+    // The options view and the sheet call back into this object: they go with it.
+    delete m_options.data();
+    delete m_sheet.data();
+}
+
+void ExportFlow::bindExportButton()
+{
+    if (!m_exportButton)
+        return;
+    ExportToolbarButton *button = m_exportButton;
+    button->setIncludedPhotoCount(m_session.includedPhotos().size());
+    button->setExportFormat(m_exportSession.settings().format);
+    button->setImporting(m_session.isImporting());
+    button->setExporting(m_exportSession.isExporting());
+    connect(&m_session, &PhotoSession::includedPhotosChanged, button,
+            [button](const QList<ImportedPhoto> &photos) { button->setIncludedPhotoCount(photos.size()); });
+    connect(&m_session, &PhotoSession::isImportingChanged, button, &ExportToolbarButton::setImporting);
+    connect(&m_exportSession, &ExportSession::isExportingChanged, button, &ExportToolbarButton::setExporting);
+    connect(&m_exportSession, &ExportSession::settingsChanged, button,
+            [button](const ExportSettings &settings) { button->setExportFormat(settings.format); });
+}
+
+void ExportFlow::bindOptionsView()
+{
+    const QPointer<ExportFlow> guard(this);
+    m_options = new BatchExportOptionsView(
+        m_session.includedPhotos().size(), m_session.activeRecipe().outputColorProfile, m_exportSession.settings(),
+        m_exportSession.configuration(),
+        [guard] {
+            if (guard)
+                guard->chooseExportFolder();
+        },
+        [guard] {
+            if (guard)
+                guard->startExport();
+        });
+    BatchExportOptionsView *options = m_options;
+    if (m_exportButton)
+        m_exportButton->optionsPopover()->setContentWidget(options);
+
+    connect(&m_session, &PhotoSession::includedPhotosChanged, options,
+            [options](const QList<ImportedPhoto> &photos) { options->setPhotoCount(photos.size()); });
+    connect(&m_session, &PhotoSession::activeRecipeChanged, options,
+            [options](const RenderRecipe &recipe) { options->setOutputColorProfile(recipe.outputColorProfile); });
+    connect(&m_exportSession, &ExportSession::settingsChanged, options, &BatchExportOptionsView::setSettings);
+    connect(&m_exportSession, &ExportSession::configurationChanged, options, &BatchExportOptionsView::setConfiguration);
+
+    connect(options, &BatchExportOptionsView::settingsEdited, &m_exportSession, &ExportSession::setSettings);
+    connect(options, &BatchExportOptionsView::configurationEdited, &m_exportSession, &ExportSession::setConfiguration);
+    // The profile belongs to the active recipe: only that field of it changes.
+    connect(options, &BatchExportOptionsView::outputColorProfileEdited, &m_session, [this](OutputColorProfile profile) {
+        RenderRecipe recipe = m_session.activeRecipe();
+        recipe.outputColorProfile = profile;
+        m_session.applyRecipe(recipe);
+    });
+}
+
+bool ExportFlow::isShowingExportOptions() const
+{
+    return m_exportButton && m_exportButton->isShowingOptions();
+}
+
+void ExportFlow::setShowingExportOptions(bool showing)
+{
+    if (m_exportButton)
+        m_exportButton->setShowingOptions(showing);
+}
+
+void ExportFlow::chooseExportFolder()
+{
+    setShowingExportOptions(false);
+    // The panel opens once the popover is gone.
+    QTimer::singleShot(0, this, &ExportFlow::runExportFolderPanel);
+}
+
+void ExportFlow::runExportFolderPanel()
+{
+    OpenPanelRequest request;
+    request.title = u"Choose Export Folder"_s;
+    request.prompt = u"Choose"_s;
+    request.canCreateDirectories = true;
+    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(m_window, request);
+    if (chosen && !chosen->isEmpty()) {
+        m_session.accessBroker().retainDestination(*chosen);
+        // Stored even when the access could not be started: writing there then fails per job.
+        BatchExportConfiguration configuration = m_exportSession.configuration();
+        configuration.chosenFolder = *chosen;
+        m_exportSession.setConfiguration(configuration);
+    }
+    setShowingExportOptions(true);
+}
+
+void ExportFlow::startExport()
+{
+    // A second run cannot start; planning now would only make folders for nothing.
+    if (m_exportSession.isExporting())
+        return;
+    if (m_exportSession.configuration().destinationMode == ExportDestinationMode::sourceSubfolder
+        && !ensureSourceFolderAccess())
+        return;
+    if (m_exportSession.configuration().collisionRule == CollisionRule::replace) {
+        const AlertRequest confirmation{
+            u"Replace Existing Files?"_s,
+            u"Existing output files with matching names will be replaced. Source photos can never be replaced."_s,
+            {u"Replace and Export"_s, u"Cancel"_s},
+            AlertStyle::warning,
+        };
+        if (m_dialogs.alert(m_window, confirmation) != 0)
+            return;
+    }
+    setShowingExportOptions(false);
+    // The included photos, not the jobs: skips and planning failures count towards the total.
+    const qint64 batchCount = m_session.includedPhotos().size();
+    const BatchExportPlan plan = makeExportPlan();
+    m_exportSession.start(plan, batchCount);
+}
+
+bool ExportFlow::ensureSourceFolderAccess()
+{
+    QList<QUrl> photoURLs;
+    const QList<ImportedPhoto> photos = m_session.includedPhotos();
+    photoURLs.reserve(photos.size());
+    for (const ImportedPhoto &photo : photos)
+        photoURLs.append(photo.url);
+
+    const SandboxAccessBroker::SourceAccessOutcome outcome = m_session.accessBroker().ensureSourceFolderAccess(
+        photoURLs, [this](const QUrl &sourceFolder, qsizetype position, qsizetype count) {
+            return requestSourceFolderGrant(sourceFolder, position, count);
+        });
+    switch (outcome.kind()) {
+    case SandboxAccessBroker::SourceAccessOutcome::Kind::granted:
+        return true;
+    case SandboxAccessBroker::SourceAccessOutcome::Kind::cancelled:
+        return false;
+    case SandboxAccessBroker::SourceAccessOutcome::Kind::outsideScope:
+        presentNotice(u"Choose the Source Folder"_s,
+                      u"Select \u201C%1\u201D or one of its parent folders to allow this export."_s.arg(
+                          folderName(outcome.folder())));
+        return false;
+    case SandboxAccessBroker::SourceAccessOutcome::Kind::accessDenied:
+        presentNotice(u"Folder Access Wasn\u2019t Granted"_s,
+                      u"Kelvra still cannot write beside the source photos. Please choose an export folder instead."_s);
+        return false;
+    }
+    return false;
+}
+
+std::optional<QUrl> ExportFlow::requestSourceFolderGrant(const QUrl &sourceFolder, qsizetype position, qsizetype count)
+{
+    OpenPanelRequest request;
+    request.title = u"Allow Access to Source Folder"_s;
+    // Numbered over all source folders, also those that need no panel.
+    if (count > 1)
+        request.title += u" %1 of %2"_s.arg(QString::number(position + 1), QString::number(count));
+    request.message = u"To create \u201C%1\u201D beside these photos, select \u201C%2\u201D and click Allow."_s.arg(
+        m_exportSession.configuration().sourceSubfolderName, folderName(sourceFolder));
+    request.prompt = u"Allow"_s;
+    request.startFolder = parentFolder(sourceFolder);
+    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(m_window, request);
+    if (chosen && chosen->isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+BatchExportPlan ExportFlow::makeExportPlan() const
+{
+    return m_planner.plan(m_session.includedPhotos(), m_exportSession.configuration(), m_exportSession.settings(),
+                          m_session.recipeScope(), m_session.batchRecipe(), m_session.photoRecipes());
+}
+
+void ExportFlow::cancelExport()
+{
+    m_exportSession.cancel();
+}
+
+void ExportFlow::bindProgressOverlay(ExportProgressOverlay *overlay)
+{
+    if (!overlay)
+        return;
+    overlay->setProgress(m_exportSession.progress());
+    overlay->setExporting(m_exportSession.isExporting());
+    connect(&m_exportSession, &ExportSession::progressChanged, overlay, &ExportProgressOverlay::setProgress);
+    connect(&m_exportSession, &ExportSession::isExportingChanged, overlay, &ExportProgressOverlay::setExporting);
+}
+
+void ExportFlow::setNoticePresenter(NoticePresenter presenter)
+{
+    m_presentNotice = std::move(presenter);
+}
+
+void ExportFlow::setFolderOpener(FolderOpener opener)
+{
+    m_folderOpener = std::move(opener);
+    if (m_sheet)
+        m_sheet->setFolderOpener(m_folderOpener);
+}
+
+void ExportFlow::setPlanner(ExportPlanner planner)
+{
+    m_planner = std::move(planner);
+}
+
+void ExportFlow::presentNotice(const QString &title, const QString &message)
+{
+    if (m_presentNotice)
+        m_presentNotice(title, message);
+}
+
+void ExportFlow::reportChanged(const std::optional<BatchExportReport> &report)
+{
+    if (m_sheet && report && m_sheet->report().id == report->id)
+        return;
+    // The sheet shows the session's report and nothing else: a report cleared or replaced
+    // elsewhere takes its sheet along, without opening any folder.
+    if (BatchExportReportSheet *stale = std::exchange(m_sheet, nullptr))
+        stale->reject();
+    if (report)
+        showReportSheet(*report);
+}
+
+void ExportFlow::showReportSheet(const BatchExportReport &report)
+{
+    const QPointer<ExportFlow> guard(this);
+    auto self = std::make_shared<QPointer<BatchExportReportSheet>>();
+    auto *sheet = new BatchExportReportSheet(
+        report, m_preferences.openExportFoldersAfterCompletion(),
+        [guard, self] {
+            if (guard && *self)
+                guard->reportSheetDismissed(*self);
+        },
+        m_window);
+    *self = sheet;
+    sheet->setFolderOpener(m_folderOpener);
+    connect(sheet, &BatchExportReportSheet::openExportFoldersEdited, &m_preferences,
+            &Preferences::setOpenExportFoldersAfterCompletion);
+    connect(&m_preferences, &Preferences::openExportFoldersAfterCompletionChanged, sheet,
+            &BatchExportReportSheet::setOpenExportFolders);
+    m_sheet = sheet;
+    sheet->open();
+    emit reportSheetShown(sheet);
+}
+
+void ExportFlow::reportSheetDismissed(BatchExportReportSheet *sheet)
+{
+    if (m_sheet == sheet)
+        m_sheet = nullptr;
+    const QUuid reportId = sheet->report().id;
+    sheet->deleteLater();
+    // "Done" has opened the folders if asked to; every way out clears the report it showed.
+    const std::optional<BatchExportReport> &current = m_exportSession.report();
+    if (current && current->id == reportId)
+        m_exportSession.dismissReport();
+}
+
+} // namespace Tessary
