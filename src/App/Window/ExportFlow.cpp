@@ -49,7 +49,7 @@ ExportFlow::ExportFlow(PhotoSession &session, ExportSession &exportSession, Pref
     , m_window(window)
 {
     m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(m_window, AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
     };
     bindExportButton();
     bindOptionsView();
@@ -141,7 +141,7 @@ void ExportFlow::runExportFolderPanel()
     request.title = u"Choose Export Folder"_s;
     request.prompt = u"Choose"_s;
     request.canCreateDirectories = true;
-    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(m_window, request);
+    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(dialogParent(), request);
     if (chosen && !chosen->isEmpty()) {
         m_session.accessBroker().retainDestination(*chosen);
         // Stored even when the access could not be started: writing there then fails per job.
@@ -167,7 +167,7 @@ void ExportFlow::startExport()
             {u"Replace and Export"_s, u"Cancel"_s},
             AlertStyle::warning,
         };
-        if (m_dialogs.alert(m_window, confirmation) != 0)
+        if (m_dialogs.alert(dialogParent(), confirmation) != 0)
             return;
     }
     setShowingExportOptions(false);
@@ -218,7 +218,7 @@ std::optional<QUrl> ExportFlow::requestSourceFolderGrant(const QUrl &sourceFolde
         m_exportSession.configuration().sourceSubfolderName, folderName(sourceFolder));
     request.prompt = u"Allow"_s;
     request.startFolder = parentFolder(sourceFolder);
-    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(m_window, request);
+    const std::optional<QUrl> chosen = m_dialogs.chooseFolder(dialogParent(), request);
     if (chosen && chosen->isEmpty())
         return std::nullopt;
     return chosen;
@@ -262,6 +262,11 @@ void ExportFlow::setPlanner(ExportPlanner planner)
     m_planner = std::move(planner);
 }
 
+QWidget *ExportFlow::dialogParent() const
+{
+    return m_window ? m_window->window() : nullptr;
+}
+
 void ExportFlow::presentNotice(const QString &title, const QString &message)
 {
     if (m_presentNotice)
@@ -290,7 +295,7 @@ void ExportFlow::showReportSheet(const BatchExportReport &report)
             if (guard && *self)
                 guard->reportSheetDismissed(*self);
         },
-        m_window);
+        dialogParent());
     *self = sheet;
     sheet->setFolderOpener(m_folderOpener);
     connect(sheet, &BatchExportReportSheet::openExportFoldersEdited, &m_preferences,

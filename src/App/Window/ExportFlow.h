@@ -49,7 +49,8 @@ public:
     using NoticePresenter = std::function<void(const QString &title, const QString &message)>;
     using FolderOpener = BatchExportReportSheet::FolderOpener;
 
-    // `window`: the main window, parent of the panels, alerts and report sheet, and of this object.
+    // `window`: the window's content (the parent of this object); its top-level window is the
+    // parent of the panels, alerts and report sheet.
     ExportFlow(PhotoSession &session, ExportSession &exportSession, Preferences &preferences, DialogService &dialogs,
                ExportToolbarButton *exportButton, QWidget *window);
     ~ExportFlow() override;
@@ -114,6 +115,7 @@ signals:
 private:
     void bindExportButton();
     void bindOptionsView();
+    QWidget *dialogParent() const;
     void presentNotice(const QString &title, const QString &message);
     void runExportFolderPanel();
     void reportChanged(const std::optional<BatchExportReport> &report);
