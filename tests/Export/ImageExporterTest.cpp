@@ -392,7 +392,8 @@ class ImageExporterSourceTest
 
 TEST_P(ImageExporterSourceTest, RefusesTheSourceBeforeDecodingEvenWhenReplacing)
 {
-    const auto &[sourceCase, replaceExisting] = GetParam();
+    const SourceCase &sourceCase = std::get<0>(GetParam());
+    const bool replaceExisting = std::get<1>(GetParam());
     const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
     const QString source = photo.url.toLocalFile();
     const QByteArray before = readBytes(source);

@@ -97,7 +97,7 @@ void PreviewRenderQueue::startIfIdle()
     if (m_inFlight)
         return;
     const qint64 generation = ++m_runGeneration;
-    m_inFlight.emplace();
+    m_inFlight = Run{};
     m_inFlight->generation = generation;
     // The run begins after the caller's turn, so that requests of one turn coalesce.
     QMetaObject::invokeMethod(
