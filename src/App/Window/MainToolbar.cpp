@@ -79,6 +79,12 @@ void MainToolbar::setAddEnabled(bool enabled)
     m_addMenu->setEnabled(enabled);
 }
 
+void MainToolbar::addTrailingControl(QWidget *control)
+{
+    m_trailing->layout()->addWidget(control);
+    placeItems();
+}
+
 bool MainToolbar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))

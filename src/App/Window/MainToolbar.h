@@ -32,6 +32,10 @@ public:
     // The "Add" menu and its shortcuts; off while an import or an export runs.
     void setAddEnabled(bool enabled);
 
+    // Appends a control to the trailing group, after the controls already there (the window's
+    // other flows put their buttons here). The toolbar takes it over.
+    void addTrailingControl(QWidget *control);
+
     AppWordmark *wordmark() const { return m_wordmark; }
     QLabel *titleLabel() const { return m_title; }
     AddPhotosMenuButton *addMenu() const { return m_addMenu; }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,21 @@ TEST(MainToolbarTest, TitleIsCentredPlainTextAndGivesWayWhenNarrow)
     EXPECT_FALSE(title->geometry().intersects(fixture.toolbar.wordmark()->geometry()));
     EXPECT_FALSE(title->geometry().intersects(fixture.toolbar.addMenu()->parentWidget()->geometry()));
     EXPECT_EQ(title->accessibleName(), longName);
+}
+
+TEST(MainToolbarTest, TrailingControlsFollowTheAddMenuAtTheEnd)
+{
+    ToolbarFixture fixture;
+    auto *control = new QToolButton;
+    control->setText(QStringLiteral("Later"));
+    fixture.toolbar.addTrailingControl(control);
+    QCoreApplication::processEvents();
+
+    const QWidget *group = fixture.toolbar.addMenu()->parentWidget();
+    EXPECT_EQ(control->parentWidget(), group);
+    EXPECT_GT(control->x(), fixture.toolbar.addMenu()->x());
+    EXPECT_EQ(group->geometry().right(), group->parentWidget()->rect().right());
+    EXPECT_TRUE(control->isVisible());
 }
 
 } // namespace
