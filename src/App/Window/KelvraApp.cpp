@@ -17,10 +17,11 @@ KelvraApp::~KelvraApp()
 {
     // Windows still open at the end (the event loop left without closing them) go first, while
     // the shared objects they use still exist.
-    for (const QPointer<MainWindow> &window : std::as_const(m_mainWindows)) {
-        if (window) {
-            window->disconnect(this);
-            delete window.data();
+    const QList<OpenWindow> windows = m_mainWindows;
+    for (const OpenWindow &open : windows) {
+        if (open.window) {
+            open.window->disconnect(this);
+            delete open.window.data();
         }
     }
 }
@@ -33,7 +34,7 @@ MainWindow *KelvraApp::openMainWindow()
         [this] { quit(); },
     };
     auto *window = new MainWindow(m_shared, m_operations, std::move(commands));
-    m_mainWindows.append(window);
+    m_mainWindows.append(OpenWindow{window, window});
     connect(window, &QObject::destroyed, this, [this](QObject *gone) { mainWindowGone(gone); });
     window->show();
     return window;
@@ -60,19 +61,18 @@ void KelvraApp::quit()
 QList<MainWindow *> KelvraApp::mainWindows() const
 {
     QList<MainWindow *> windows;
-    for (const QPointer<MainWindow> &window : m_mainWindows) {
+    for (const OpenWindow &open : m_mainWindows) {
         // A closed window counts as gone even before its deferred deletion.
-        if (window && window->isVisible())
-            windows.append(window.data());
+        if (open.window && open.window->isVisible())
+            windows.append(open.window.data());
     }
     return windows;
 }
 
-void KelvraApp::mainWindowGone(QObject *gone)
+void KelvraApp::mainWindowGone(const QObject *gone)
 {
-    // A widget announces its destruction while pointers to it are still set.
-    m_mainWindows.removeIf(
-        [gone](const QPointer<MainWindow> &window) { return window.isNull() || window.data() == gone; });
+    // A widget announces its destruction while guarded pointers to it are still set.
+    m_mainWindows.removeIf([gone](const OpenWindow &open) { return open.identity == gone || open.window.isNull(); });
     if (m_mainWindows.isEmpty() && m_settingsWindow)
         m_settingsWindow->close();
 }

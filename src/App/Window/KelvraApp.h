@@ -42,11 +42,17 @@ public:
     SettingsView *settingsWindow() const { return m_settingsWindow.get(); }
 
 private:
-    void mainWindowGone(QObject *gone);
+    void mainWindowGone(const QObject *gone);
 
     ContentView::Shared m_shared;
     ContentView::Operations m_operations;
-    QList<QPointer<MainWindow>> m_mainWindows;
+    struct OpenWindow
+    {
+        QPointer<MainWindow> window;
+        // The same object, to recognise it while it is being destroyed (no cast then).
+        const QObject *identity = nullptr;
+    };
+    QList<OpenWindow> m_mainWindows;
     std::unique_ptr<SettingsView> m_settingsWindow;
 };
 
