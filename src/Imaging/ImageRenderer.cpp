@@ -4,6 +4,7 @@
 #include "Metadata/MetadataTemplateExpander.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ColorMatcher.h"
+#include "Platform/ImageAllocator.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -213,8 +214,9 @@ PixelImage ImageRenderer::render(const PixelImage &source, const PixelSize &orig
 
         if (!ColorMatcher::canHoldRgba(output))
             throw ImagePipelineError::renderingFailed();
-        QImage canvas(static_cast<int>(layout.canvasSize.width), static_cast<int>(layout.canvasSize.height),
-                      QImage::Format_RGBA8888_Premultiplied);
+        QImage canvas = ImageAllocator::allocate(static_cast<int>(layout.canvasSize.width),
+                                                 static_cast<int>(layout.canvasSize.height),
+                                                 QImage::Format_RGBA8888_Premultiplied);
         if (canvas.isNull())
             throw ImagePipelineError::renderingFailed();
         checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);

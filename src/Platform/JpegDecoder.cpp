@@ -1,5 +1,6 @@
 #include "Platform/JpegDecoder.h"
 
+#include "Platform/ImageAllocator.h"
 #include "Platform/ImageTransforms.h"
 
 #include <QFile>
@@ -190,7 +191,8 @@ std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, in
     d.info.scale_denom = unsigned(scaleDenominator(stored, maximumDimension));
     jpeg_calc_output_dimensions(&d.info);
 
-    QImage image(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGBA8888_Premultiplied);
+    QImage image = ImageAllocator::allocate(int(d.info.output_width), int(d.info.output_height),
+                                            QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull() || !readPixels(d, image))
         return std::nullopt;
 
