@@ -1,7 +1,9 @@
 #include "App/Window/ContentView.h"
 
 #include "App/Window/DropTargetOverlay.h"
+#include "App/Window/ExportFlow.h"
 #include "App/Window/MainToolbar.h"
+#include "Features/Batch/ExportToolbarButton.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
 #include "Persistence/PresetLibrary.h"
@@ -96,6 +98,13 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
 
     bindState();
 
+    auto *exportButton = new ExportToolbarButton;
+    m_toolbar->addTrailingControl(exportButton);
+    m_exportFlow
+        = new ExportFlow(*m_session, *m_exportSession, m_shared.preferences, m_shared.dialogs, exportButton, this);
+    m_exportFlow->setNoticePresenter(
+        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+
     // Drops on any widget of the window, text fields included, are the window's.
     qApp->installEventFilter(this);
 
@@ -108,6 +117,7 @@ ContentView::~ContentView()
     qApp->removeEventFilter(this);
     stopAllAccess();
     // The child views hold callbacks into this window: they go before the objects they reach.
+    delete m_exportFlow;
     delete m_dropOverlay;
     delete m_splitter;
     delete m_toolbar;

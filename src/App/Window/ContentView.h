@@ -25,6 +25,7 @@ namespace Tessary {
 class DialogService;
 class DropTargetOverlay;
 class EmptyStateView;
+class ExportFlow;
 class MainToolbar;
 class Preferences;
 class PresetLibrary;
@@ -46,6 +47,10 @@ class PreviewPane;
 // an import: "No New Photos" when nothing new was found, "Some Files Weren’t Added" listing up to
 // five failures. The selected photo is decoded for the preview whenever the selection changes; a
 // failure of the photo still selected raises "Couldn’t Preview Photo".
+//
+// Export: the toolbar's export button and its options popover, the checks before a run, the run's
+// progress in the preview pane and the report sheet are the ExportFlow's, whose notices come to
+// this window's alert.
 //
 // Alerts are shown through the DialogService, one at a time, on a later turn of the event loop
 // than the one that raised them; a raise while one is shown replaces any not yet shown.
@@ -136,6 +141,7 @@ public:
     PreviewPane *previewPane() const { return m_previewPane; }
     QWidget *inspectorColumn() const { return m_inspectorColumn; }
     DropTargetOverlay *dropOverlay() const { return m_dropOverlay; }
+    ExportFlow *exportFlow() const { return m_exportFlow; }
 
     // At least minimumWidth × minimumHeight, and never less than the columns' minimums need.
     QSize minimumSizeHint() const override;
@@ -195,6 +201,7 @@ private:
     QWidget *m_inspectorColumn = nullptr;
     EmptyStateView *m_inspectorEmptyState = nullptr;
     DropTargetOverlay *m_dropOverlay = nullptr;
+    ExportFlow *m_exportFlow = nullptr;
 };
 
 } // namespace Tessary

@@ -531,7 +531,6 @@ TEST_F(ContentViewTest, InspectorColumnShowsItsEmptyState)
     EXPECT_EQ(empty->systemImage(), QStringLiteral("sidebar.right"));
     EXPECT_EQ(empty->message(), QStringLiteral("Open a photo to see framing controls."));
     EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("presetsButton")), nullptr);
-    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("exportButton")), nullptr);
 }
 
 } // namespace
