@@ -45,6 +45,11 @@ bool readHeader(Reader &r)
     if (setjmp(png_jmpbuf(r.png)))
         return false;
     png_init_io(r.png, r.file.get());
+    // Text and EXIF are read through exiv2, never here. libpng would buffer each such chunk whole
+    // at the length it declares (it only warns when that exceeds its limit): gigabytes for a file
+    // of a few bytes. Skipped chunks are read past in small pieces.
+    static const png_byte skipped[] = "tEXt\0zTXt\0iTXt\0eXIf\0sPLT\0pCAL\0sCAL";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, skipped, int(sizeof skipped / 5));
     png_read_info(r.png, r.info);
 
     const png_byte colorType = png_get_color_type(r.png, r.info);
