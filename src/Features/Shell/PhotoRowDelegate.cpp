@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolTip>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,49 @@ QColor lineColor(const QStyleOptionViewItem &option, Palette::TextColor color)
     return highlighted;
 }
 
+QColor mixed(const QColor &from, const QColor &to, qreal amount)
+{
+    const auto channel = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()));
+}
+
+// Fusion outlines its box in a shade of the window colour and fills it with the base colour, so
+// on a list's base in the dark palette the box vanishes and only the tick shows. The row draws
+// the box itself, its outline taken against what lies behind it: between the base and the text
+// colour on a plain row, the highlighted text colour on a highlighted one. An unusable box is
+// drawn in the disabled colours, dimmed but still there.
+void drawCheckbox(QPainter *painter, const QRect &rect, const QStyleOptionViewItem &option, bool checked, bool enabled)
+{
+    const QPalette &palette = option.palette;
+    const QPalette::ColorGroup group = enabled ? palette.currentColorGroup() : QPalette::Disabled;
+    const QColor fill = palette.color(group, QPalette::Base);
+    const QColor mark = palette.color(group, QPalette::Text);
+    const QColor outline = option.state.testFlag(QStyle::State_Selected)
+        ? mixed(palette.color(palette.currentColorGroup(), QPalette::Highlight),
+                palette.color(group, QPalette::HighlightedText), enabled ? 1.0 : 0.6)
+        : mixed(fill, mark, 0.55);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    // A one-pixel line on the pixel centres of the box's edge stays crisp.
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->setPen(QPen(outline, 1.0));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(box, 2.0, 2.0);
+    if (checked) {
+        const qreal width = std::clamp(0.13 * box.height(), 1.5, qMax(1.5, 0.2 * box.height()));
+        painter->setPen(QPen(mark, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        QPainterPath tick;
+        tick.moveTo(box.left() + 0.24 * box.width(), box.top() + 0.52 * box.height());
+        tick.lineTo(box.left() + 0.43 * box.width(), box.top() + 0.72 * box.height());
+        tick.lineTo(box.left() + 0.77 * box.width(), box.top() + 0.3 * box.height());
+        painter->drawPath(tick);
+    }
+    painter->restore();
+}
+
 } // namespace
 
 QRect PhotoRowDelegate::checkboxRect(const QStyleOptionViewItem &option)
@@ -96,13 +142,7 @@ void PhotoRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     painter->save();
 
-    QStyleOptionButton check;
-    check.rect = checkboxRect(opt);
-    check.palette = opt.palette;
-    check.state = (included ? QStyle::State_On : QStyle::State_Off);
-    if (canChange && opt.state.testFlag(QStyle::State_Enabled))
-        check.state |= QStyle::State_Enabled;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, opt.widget);
+    drawCheckbox(painter, checkboxRect(opt), opt, included, canChange && opt.state.testFlag(QStyle::State_Enabled));
 
     const QRect thumb = thumbnailRect(opt);
     if (const auto *model = qobject_cast<const PhotoListModel *>(index.model())) {
