@@ -46,12 +46,27 @@ PreviewRenderQueue::RenderOperation matchedToScreen(PreviewRenderQueue::RenderOp
     };
 }
 
+// A page with `content` in its middle, at the content's own size.
 QWidget *centred(QWidget *content, QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
     layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+// A page with an empty state in its middle, across the page's whole width (its texts centre
+// themselves). Placed with an alignment, the box layout would give the view the height its text
+// needs at the page's width but only the narrower width of its size hint, where the text wraps
+// onto more lines, and so cut off the last of them.
+QWidget *centredAcross(EmptyStateView *content, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(content);
     layout->addStretch(1);
     return page;
 }
@@ -198,7 +213,7 @@ void PreviewPane::buildContent()
     m_emptyState = new EmptyStateView(u"Ready for a Photo"_s, u"photo"_s,
                                       u"Add supported images or drop a folder to begin."_s, m_content);
     m_emptyState->setObjectName(u"previewEmptyState"_s);
-    m_emptyPage = centred(m_emptyState, m_content);
+    m_emptyPage = centredAcross(m_emptyState, m_content);
     m_content->addWidget(m_emptyPage);
 
     m_previewPage = new PreviewPage(m_content);
@@ -207,7 +222,7 @@ void PreviewPane::buildContent()
     m_unavailableState
         = new EmptyStateView(u"Preview Unavailable"_s, u"exclamationmark.triangle"_s, QString(), m_content);
     m_unavailableState->setObjectName(u"previewUnavailableState"_s);
-    m_unavailablePage = centred(m_unavailableState, m_content);
+    m_unavailablePage = centredAcross(m_unavailableState, m_content);
     m_content->addWidget(m_unavailablePage);
 
     m_renderingPage = progressIndicator(u"Rendering preview…"_s, u"renderingIndicator"_s, m_content);

@@ -6,6 +6,7 @@
 #include "Shared/UI/EmptyStateView.h"
 #include "Support/ImportedPhotoFixtures.h"
 #include "Support/QtTestPrinting.h"
+#include "Support/WrappedLabelFit.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -23,6 +24,7 @@
 using namespace Tessary;
 using Tessary::Test::makeFlatImportedPhoto;
 using Tessary::Test::makeImportedPhoto;
+using Tessary::Test::showsWholeText;
 
 namespace {
 
@@ -145,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EmptyCase{"NoImport", false, "No Photos", "Add photos, choose a folder, or drop images here."},
                       EmptyCase{"Importing", true, "Adding Photos", "Reading thumbnails and metadata…"}),
     [](const ::testing::TestParamInfo<EmptyCase> &param) { return std::string(param.param.name); });
+
+// Across the widths the window gives the column, every line of the message shows.
+class SidebarEmptyStateWidthTest : public ::testing::TestWithParam<int>
+{ };
+
+TEST_P(SidebarEmptyStateWidthTest, TheWholeMessageShowsWhenItWraps)
+{
+    for (const bool loading : {false, true}) {
+        SidebarHarness harness;
+        harness.sidebar.resize(GetParam(), 760);
+        harness.sidebar.setLoading(loading);
+        harness.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *empty = harness.sidebar.findChild<EmptyStateView *>("photoSidebarEmptyState");
+        ASSERT_TRUE(empty->isVisible());
+        EXPECT_TRUE(showsWholeText(*empty->findChild<QLabel *>("emptyStateMessage"), harness.sidebar))
+            << (loading ? "importing" : "no import");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SidebarEmptyStateWidthTest, ::testing::Values(230, 280, 360),
+                         [](const ::testing::TestParamInfo<int> &param) { return std::to_string(param.param); });
 
 TEST_F(PhotoSidebarTest, ClearingTheListDuringAnImportShowsAddingPhotosUntilTheImportEnds)
 {

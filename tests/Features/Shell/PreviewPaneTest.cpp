@@ -5,6 +5,7 @@
 #include "Shared/UI/Palette.h"
 #include "Support/ImportedPhotoFixtures.h"
 #include "Support/QtTestPrinting.h"
+#include "Support/WrappedLabelFit.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 
 using namespace Tessary;
 using Tessary::Test::makeFlatImportedPhoto;
+using Tessary::Test::showsWholeText;
 
 namespace {
 
@@ -177,6 +179,42 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyColorCase{"White", PreviewBackdrop::white, QColor::fromRgbF(0, 0, 0, 0.84f),
                                      QColor::fromRgbF(0, 0, 0, 0.66f), Palette::Backdrop::white()}),
     [](const ::testing::TestParamInfo<EmptyColorCase> &param) { return std::string(param.param.name); });
+
+// The message wraps onto as many lines as the pane's width asks for, and every line shows: a
+// pane narrower than the window allows, the narrowest column, the ideal one and a wide one.
+class PreviewEmptyStateWidthTest : public ::testing::TestWithParam<int>
+{ };
+
+TEST_P(PreviewEmptyStateWidthTest, TheWholeMessageShowsWhenItWraps)
+{
+    PaneHarness harness;
+    harness.pane.resize(GetParam(), 560);
+    harness.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *empty = harness.pane.findChild<EmptyStateView *>("previewEmptyState");
+    ASSERT_TRUE(empty->isVisible());
+    const auto *message = empty->findChild<QLabel *>("emptyStateMessage");
+    EXPECT_TRUE(showsWholeText(*message, harness.pane));
+    EXPECT_TRUE(showsWholeText(*empty->findChild<QLabel *>("emptyStateTitle"), harness.pane));
+}
+
+TEST_P(PreviewEmptyStateWidthTest, TheWholeRenderErrorShowsWhenItWraps)
+{
+    PaneHarness harness;
+    harness.pane.resize(GetParam(), 560);
+    harness.show();
+    harness.renderer.failWith("The photo could not be framed because its pixels could not be read from the "
+                              "decoded image. Try importing the photo again.");
+    harness.pane.setPhoto(makeFlatImportedPhoto("IMG_0042.jpg", red));
+    ASSERT_TRUE(harness.waitFor(PreviewPane::Content::unavailable));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *unavailable = harness.pane.findChild<EmptyStateView *>("previewUnavailableState");
+    ASSERT_TRUE(unavailable->isVisible());
+    EXPECT_TRUE(showsWholeText(*unavailable->findChild<QLabel *>("emptyStateMessage"), harness.pane));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PreviewEmptyStateWidthTest, ::testing::Values(260, 440, 720, 1400),
+                         [](const ::testing::TestParamInfo<int> &param) { return std::to_string(param.param); });
 
 TEST(PreviewPaneTest, RendersThePhotoAndLabelsItByFileName)
 {
