@@ -5,7 +5,8 @@ Tiny images (a few hundred bytes to a few KB) in the codings and with the metada
 meets in real files: EXIF with every orientation the decoders handle, XMP and IPTC, ICC
 profiles, grey, CMYK, 16-bit, palette, interlaced, tiled and multi-page images. The output is
 checked in; run this again (it needs ImageMagick's /usr/bin/convert with HEIC support) only to
-change the seeds.
+change the seeds. Other files in the corpus are inputs the fuzzer found that once cost too much:
+they stay as regression seeds and are left alone here.
 """
 
 import ctypes
