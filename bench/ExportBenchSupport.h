@@ -9,17 +9,20 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +101,53 @@ inline long ownPeakResidentKiB()
     }
     return 0;
 }
+
+// An uninitialised buffer for the floor's bitmaps. With `hugePages`, mapped on its own at a
+// 2 MiB boundary and marked for transparent huge pages, as the product allocates its full-size
+// bitmaps; otherwise from operator new[], in 4 KiB pages as they come. Null when out of memory.
+class PixelBuffer
+{
+public:
+    PixelBuffer(size_t bytes, bool hugePages)
+    {
+        if (!hugePages) {
+            m_plain.reset(new (std::nothrow) unsigned char[bytes]);
+            m_data = m_plain.get();
+            return;
+        }
+        constexpr size_t page = 2 * 1024 * 1024;
+        m_length = (bytes + page - 1) / page * page;
+        void *mapped = ::mmap(nullptr, m_length + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return;
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + page - 1) & ~std::uintptr_t(page - 1);
+        if (aligned > start)
+            ::munmap(mapped, aligned - start);
+        if (start + m_length + page > aligned + m_length)
+            ::munmap(reinterpret_cast<void *>(aligned + m_length), start + m_length + page - (aligned + m_length));
+        ::madvise(reinterpret_cast<void *>(aligned), m_length, MADV_HUGEPAGE);
+        m_data = reinterpret_cast<unsigned char *>(aligned);
+        m_mapped = true;
+    }
+
+    ~PixelBuffer()
+    {
+        if (m_mapped)
+            ::munmap(m_data, m_length);
+    }
+
+    PixelBuffer(const PixelBuffer &) = delete;
+    PixelBuffer &operator=(const PixelBuffer &) = delete;
+
+    unsigned char *data() const { return m_data; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_plain;
+    unsigned char *m_data = nullptr;
+    size_t m_length = 0;
+    bool m_mapped = false;
+};
 
 // Debian's ImageMagick, not a stand-in that may be earlier on the PATH.
 inline const std::string &imageMagickConvert()

@@ -1,8 +1,9 @@
 // Exports of a 24-megapixel JPEG (photographic content, quality 92, camera EXIF) with the default
 // recipe, each beside what it is measured against, in one run:
 // - to a framed JPEG at quality 0.9, beside its floor (the same file decoded and its canvas,
-//   border filled and photo copied in, encoded with TurboJPEG alone, no drawing, written to disk)
-//   and beside ImageMagick doing the same framing (border, caption, quality 90, 4:2:0);
+//   border filled and photo copied in, encoded with TurboJPEG alone, no drawing, written to disk;
+//   its bitmaps in huge pages as the product's, and again in small pages) and beside ImageMagick
+//   doing the same framing (border, caption, quality 90, 4:2:0);
 // - to HEIC and PNG, beside ImageMagick writing the same;
 // - a batch of 20 such photos through the batch coordinator, one at a time and at the default
 //   concurrency;
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include <turbojpeg.h>
+#include <unistd.h>
 
 using namespace Tessary;
 
@@ -138,6 +140,12 @@ struct Fixture
         for (int index = 2; index <= batchSize; ++index)
             if (!QFile::copy(first, QDir(sourceFolder).filePath(sourceName(index))))
                 return;
+        // On disk before anything is timed, so that no writeback of the sources overlaps a run.
+        for (int index = 1; index <= batchSize; ++index) {
+            QFile file(QDir(sourceFolder).filePath(sourceName(index)));
+            if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+                return;
+        }
         photos = loadSources(sourceFolder);
         magickEnvironment = TessaryBench::writeImageMagickPolicy(magickFolder.toStdString());
         caption = MetadataTemplateExpander::expand(RenderRecipe::defaultRecipe().captionTemplate(),
@@ -187,7 +195,8 @@ void BM_ExportPng24MP(benchmark::State &state)
     exportOnce(state, ExportFormat::png, QStringLiteral("framed.png"));
 }
 
-void BM_ExportJpeg24MP_Floor(benchmark::State &state)
+// The floor; `hugePages` chooses how its two bitmaps are allocated.
+void floorOnce(benchmark::State &state, bool hugePages)
 {
     const Fixture &f = fixture();
     const QString source = f.photo().url.toLocalFile();
@@ -205,22 +214,26 @@ void BM_ExportJpeg24MP_Floor(benchmark::State &state)
         int width = 0, height = 0, subsampling = 0, colorspace = 0;
         tjDecompressHeader3(decoder, bytes, static_cast<unsigned long>(compressed.size()), &width, &height,
                             &subsampling, &colorspace);
-        const std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(width) * size_t(height) * 4]);
-        tjDecompress2(decoder, bytes, static_cast<unsigned long>(compressed.size()), pixels.get(), width, width * 4,
-                      height, TJPF_RGBX, 0);
-
         const int canvasWidth = width + 2 * border;
         const int canvasHeight = height + 2 * border;
         const size_t canvasStride = size_t(canvasWidth) * 4;
-        const std::unique_ptr<unsigned char[]> canvas(new unsigned char[canvasStride * size_t(canvasHeight)]);
-        std::memset(canvas.get(), 255, canvasStride * size_t(canvasHeight));
+        const TessaryBench::PixelBuffer pixels(size_t(width) * size_t(height) * 4, hugePages);
+        const TessaryBench::PixelBuffer canvas(canvasStride * size_t(canvasHeight), hugePages);
+        if (!pixels.data() || !canvas.data()) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        tjDecompress2(decoder, bytes, static_cast<unsigned long>(compressed.size()), pixels.data(), width, width * 4,
+                      height, TJPF_RGBX, 0);
+
+        std::memset(canvas.data(), 255, canvasStride * size_t(canvasHeight));
         for (int y = 0; y < height; ++y)
-            std::memcpy(canvas.get() + size_t(y + border) * canvasStride + size_t(border) * 4,
-                        pixels.get() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+            std::memcpy(canvas.data() + size_t(y + border) * canvasStride + size_t(border) * 4,
+                        pixels.data() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
 
         unsigned char *encoded = nullptr;
         unsigned long encodedSize = 0;
-        tjCompress2(encoder, canvas.get(), canvasWidth, int(canvasStride), canvasHeight, TJPF_RGBX, &encoded,
+        tjCompress2(encoder, canvas.data(), canvasWidth, int(canvasStride), canvasHeight, TJPF_RGBX, &encoded,
                     &encodedSize, TJSAMP_420, 90, 0);
         QFile out(destination);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -229,6 +242,19 @@ void BM_ExportJpeg24MP_Floor(benchmark::State &state)
     }
     tjDestroy(encoder);
     tjDestroy(decoder);
+}
+
+// Its bitmaps in huge pages, as the product's: the floor the product is held to.
+void BM_ExportJpeg24MP_Floor(benchmark::State &state)
+{
+    floorOnce(state, true);
+}
+
+// Its bitmaps in small pages, as operator new[] gives them: what the page faults of two fresh
+// 100 MB bitmaps cost.
+void BM_ExportJpeg24MP_FloorSmallPages(benchmark::State &state)
+{
+    floorOnce(state, false);
 }
 
 // The three steps of the JPEG export, each with its own allocations, for where the time goes.
@@ -394,6 +420,7 @@ void longRuns(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_ExportJpeg24MP)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_Floor)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_FloorSmallPages)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepDecode)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepRender)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepEncode)->Apply(single);
@@ -432,6 +459,8 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"JPEG export / floor", timeOf("BM_ExportJpeg24MP"), timeOf("BM_ExportJpeg24MP_Floor"), Goal::atMost, 1.3},
+            {"JPEG export / floor in small pages", timeOf("BM_ExportJpeg24MP"),
+             timeOf("BM_ExportJpeg24MP_FloorSmallPages"), Goal::none, 0},
             {"ImageMagick JPEG / JPEG export", timeOf("BM_ExportJpeg24MP_ImageMagick"), timeOf("BM_ExportJpeg24MP"),
              Goal::atLeast, 2.5},
             {"batch of 20: one at a time / " + std::to_string(defaultConcurrency) + " at once", timeOf(batch + "/1"),
