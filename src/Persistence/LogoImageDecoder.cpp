@@ -217,6 +217,11 @@ bool readPng(png_structp png, png_infop info, FILE *file, PngContent &content)
         return false;
     png_init_io(png, file);
     png_set_user_limits(png, png_uint_32(maximumSide), png_uint_32(maximumSide));
+    // libpng buffers each of these chunks whole at the length it declares (over its limit it only
+    // warns): gigabytes for a file of a few bytes. Nothing of them is used; skipped chunks are read
+    // past in small pieces. eXIf stays: it is read byte by byte, never ahead of the file.
+    static const png_byte skipped[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skipped, int(sizeof skipped / 5));
     png_read_info(png, info);
 
     png_charp name = nullptr;
