@@ -115,26 +115,42 @@ class HeifError(ctypes.Structure):
     _fields_ = [("code", ctypes.c_int), ("subcode", ctypes.c_int), ("message", ctypes.c_char_p)]
 
 
-def heic_with_exif(heic, exif):
-    """`heic` with `exif` (a TIFF structure) added to its primary image, through libheif."""
+def encode_heic(width, height, exif, quality=20):
+    """A HEIC of a colour ramp with `exif` (a TIFF structure) on its image, encoded by libheif.
+
+    libheif cannot write back a file it has read, so the image is encoded here from pixels.
+    """
     heif = ctypes.CDLL("libheif.so.1")
-    for name in ("heif_context_read_from_memory_without_copy", "heif_context_get_primary_image_handle",
-                 "heif_context_add_exif_metadata", "heif_context_write_to_file"):
+    for name in ("heif_context_get_encoder_for_format", "heif_encoder_set_lossy_quality", "heif_image_create",
+                 "heif_image_add_plane", "heif_context_encode_image", "heif_context_add_exif_metadata",
+                 "heif_context_write_to_file"):
         getattr(heif, name).restype = HeifError
     heif.heif_context_alloc.restype = ctypes.c_void_p
+    heif.heif_image_get_plane.restype = ctypes.POINTER(ctypes.c_uint8)
     context = ctypes.c_void_p(heif.heif_context_alloc())
+    encoder = ctypes.c_void_p()
+    image = ctypes.c_void_p()
     handle = ctypes.c_void_p()
+    stride = ctypes.c_int()
+
+    def check(error):
+        if error.code != 0:
+            raise RuntimeError(error.message.decode())
+
+    check(heif.heif_context_get_encoder_for_format(context, 1, ctypes.byref(encoder)))  # HEVC
+    check(heif.heif_encoder_set_lossy_quality(encoder, quality))
+    check(heif.heif_image_create(width, height, 1, 10, ctypes.byref(image)))  # RGB, interleaved RGB
+    check(heif.heif_image_add_plane(image, 10, width, height, 8))  # the interleaved channel
+    plane = heif.heif_image_get_plane(image, 10, ctypes.byref(stride))
+    for y in range(height):
+        for x in range(width):
+            offset = y * stride.value + 3 * x
+            plane[offset], plane[offset + 1], plane[offset + 2] = 4 * x % 256, 4 * y % 256, (x * y) % 256
+    check(heif.heif_context_encode_image(context, image, encoder, None, ctypes.byref(handle)))
+    check(heif.heif_context_add_exif_metadata(context, handle, exif, ctypes.c_int(len(exif))))
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.heic")
-        steps = [
-            heif.heif_context_read_from_memory_without_copy(context, heic, ctypes.c_size_t(len(heic)), None),
-            heif.heif_context_get_primary_image_handle(context, ctypes.byref(handle)),
-            heif.heif_context_add_exif_metadata(context, handle, exif, ctypes.c_int(len(exif))),
-            heif.heif_context_write_to_file(context, out.encode()),
-        ]
-        for step in steps:
-            if step.code != 0:
-                raise RuntimeError(step.message.decode())
+        check(heif.heif_context_write_to_file(context, out.encode()))
         with open(out, "rb") as handle_file:
             return handle_file.read()
 
@@ -157,7 +173,7 @@ def write(format_name, name, data):
 
 def main():
     picture = ["-size", "24x16", "gradient:red-blue", "-swirl", "90", "-strip", "-depth", "8"]
-    square = ["-size", "16x16", "plasma:fractal", "-seed", "7", "-strip", "-depth", "8"]
+    square = ["-seed", "7", "-size", "16x16", "plasma:fractal", "-strip", "-depth", "8"]
 
     # JPEG: baseline with every piece of metadata, each turning orientation, progressive, grey,
     # CMYK (Adobe, inverted), restart markers, 4:4:4.
@@ -198,7 +214,7 @@ def main():
     write("tiff", "rgb-orientation.tif", convert([*picture, "-orient", "RightTop", "-compress", "None"], ".tif"))
     write("tiff", "lzw-predictor.tif", convert([*picture, "-compress", "LZW", "-define", "tiff:predictor=2"], ".tif"))
     write("tiff", "grey16-zip.tif", convert([*square, "-colorspace", "Gray", "-depth", "16", "-compress", "Zip"], ".tif"))
-    write("tiff", "tiled.tif", convert([*picture, "-define", "tiff:tile-geometry=16x16", "-compress", "None"], ".tif"))
+    write("tiff", "tiled.tif", convert([*picture, "-define", "tiff:tile-geometry=16x16", "-compress", "Zip"], ".tif"))
     write("tiff", "rgba.tif", convert([*square, "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%",
                                        "+channel", "-define", "tiff:alpha=associated", "-compress", "None"], ".tif"))
     write("tiff", "cmyk.tif", convert([*square, "-colorspace", "CMYK", "-compress", "None"], ".tif"))
@@ -207,9 +223,7 @@ def main():
     write("tiff", "big-endian.tif", convert([*square, "-endian", "MSB", "-compress", "None"], ".tif"))
 
     # HEIC: one small image with EXIF, one with alpha.
-    small = convert(["-size", "64x64", "gradient:green-yellow", "-swirl", "60", "-strip", "-depth", "8", "-quality",
-                     "20"], ".heic")
-    write("heic", "small-exif.heic", heic_with_exif(small, exif_tiff(6)))
+    write("heic", "small-exif.heic", encode_heic(64, 48, exif_tiff(6)))
     write("heic", "alpha.heic", convert(["-size", "64x64", "radial-gradient:white-none", "-strip", "-quality", "20"],
                                         ".heic"))
     return 0
