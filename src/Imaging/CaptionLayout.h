@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Imaging/CaptionParagraphStyle.h"
 #include "Imaging/LayoutRect.h"
 #include "Imaging/RenderLayout.h"
 #include "Models/CaptionAlignment.h"
@@ -14,16 +15,6 @@
 #include <QString>
 
 namespace Tessary {
-
-// The paragraph settings of a caption: how lines sit in the caption box, and the extra space in
-// pixels added between two lines.
-struct CaptionParagraphStyle
-{
-    CaptionAlignment alignment = CaptionAlignment::left;
-    double lineSpacing = 0;
-
-    friend bool operator==(const CaptionParagraphStyle &, const CaptionParagraphStyle &) = default;
-};
 
 // The caption of one render, laid out: its area, font size, box and the lines that fit, ready to
 // draw. A plain value made per render; nothing in it is shared with other threads.

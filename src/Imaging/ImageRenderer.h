@@ -3,7 +3,9 @@
 #include "Imaging/CaptionLayout.h"
 #include "Imaging/LayoutRect.h"
 #include "Imaging/RenderCanvas.h"
+#include "Imaging/RenderCheckpoint.h"
 #include "Imaging/RenderLayout.h"
+#include "Imaging/RenderSourceScale.h"
 #include "Models/CaptionAlignment.h"
 #include "Models/CaptionFont.h"
 #include "Models/CaptionPosition.h"
@@ -24,23 +26,6 @@
 #include <stop_token>
 
 namespace Tessary {
-
-// How a render finds its scale.
-enum class RenderSourceScale {
-    // The smaller of source width ÷ full width and source height ÷ full height; the source's size
-    // is not checked (the preview).
-    preview,
-    // The source must measure exactly the photo's full oriented size; scale 1 (every export).
-    fullResolution,
-};
-
-// The four points at which a render checks for cancellation, in the order they come.
-enum class RenderCheckpoint {
-    afterScale,
-    afterBitmap,
-    beforeCaption, // only when the caption is on
-    beforeImage,
-};
 
 // Draws the framed image of one photo, for the preview and for every export alike: the border
 // colour over the whole canvas, the photo in its place, the logo, then the caption. Everything is
