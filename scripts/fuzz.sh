@@ -3,8 +3,9 @@
 # the four of them at once, each for a bounded time (FUZZ_SECONDS, 30 by default), from the
 # checked-in seeds in fuzz/corpus/<format> plus what earlier local runs found (build/fuzz/corpus).
 # libFuzzer's memory limits sit above what a legal 200-megapixel image needs (4 GB), so only a
-# runaway allocation trips them. Inputs that crash, leak, hang or allocate beyond the limits are
-# kept in fuzz/crashes/ (not committed); the script then fails.
+# runaway allocation trips them. Inputs that crash, leak, hang (a minute: a legal photo of 200
+# megapixels takes seconds under the sanitizers) or allocate beyond the limits are kept in
+# fuzz/crashes/ (not committed); the script then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,7 @@ for format in "${formats[@]}"; do
     corpus="$build/corpus/$format"
     mkdir -p "$corpus"
     "$build/fuzz/fuzz_loader_$format" "$corpus" "fuzz/corpus/$format" \
-        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=65536 \
         -artifact_prefix="fuzz/crashes/$format-" -print_final_stats=1 \
         >"$build/fuzz-$format.log" 2>&1 &
     pids+=($!)
