@@ -1,6 +1,7 @@
 #include "Persistence/LogoImageDecoder.h"
 
 #include "Persistence/LogoAssetError.h"
+#include "Support/PeakResidentSize.h"
 #include "Support/PngChunks.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "Platform/PngDecoder.h"
 
+#include "Support/PeakResidentSize.h"
 #include "Support/PngChunks.h"
 
 #include <QFile>

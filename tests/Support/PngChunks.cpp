@@ -5,8 +5,6 @@
 #include <QBuffer>
 #include <QImage>
 
-#include <sys/resource.h>
-
 namespace Tessary::Test {
 
 namespace {
@@ -49,13 +47,6 @@ QByteArray pngWithAfterHeader(const QByteArray &inserted)
 QByteArray pngChunkStart(const char *type, quint32 length)
 {
     return bigEndian(length) + QByteArray(type) + QByteArray(64, 'x');
-}
-
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace Tessary::Test

@@ -13,7 +13,4 @@ QByteArray pngWithAfterHeader(const QByteArray &inserted);
 // The start of a chunk that declares `length` bytes of data but holds only a few.
 QByteArray pngChunkStart(const char *type, quint32 length);
 
-// The process's peak resident size so far, in kilobytes.
-long peakResidentKilobytes();
-
 } // namespace Tessary::Test
