@@ -45,10 +45,13 @@ void noteWarning(j_common_ptr info, int level)
 
 void dropMessage(j_common_ptr) { }
 
-void limitScans(j_common_ptr info)
+// Called between rows of input. A progressive file is read whole into a coefficient buffer of the
+// declared size before any output: one that has ended stops here, before libjpeg fills the rest
+// of that buffer (some 600 MB for 200 megapixels) with padding.
+void watchInput(j_common_ptr info)
 {
     const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > s_maximumScans)
+    if (decompress->input_scan_number > s_maximumScans || reinterpret_cast<ErrorManager *>(info->err)->truncated)
         exitOnError(info);
 }
 
@@ -85,7 +88,7 @@ bool readHeader(Decompressor &d)
     if (setjmp(d.errors.jump))
         return false;
     jpeg_create_decompress(&d.info);
-    d.progress.progress_monitor = limitScans;
+    d.progress.progress_monitor = watchInput;
     d.info.progress = &d.progress;
     jpeg_stdio_src(&d.info, d.file.get());
     jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
