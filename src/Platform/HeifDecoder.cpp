@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <memory>
 
 #include <libheif/heif.h>
@@ -38,15 +39,19 @@ struct Opened
     std::unique_ptr<heif_image_handle, HandleRelease> primary;
 };
 
-std::optional<Opened> open(const QString &path)
+// `overSize` is set when libheif refused the file for a side at or above `maximumSide`.
+std::optional<Opened> open(const QString &path, int maximumSide = s_maximumSide, bool *overSize = nullptr)
 {
     Opened opened;
     opened.context.reset(heif_context_alloc());
     if (!opened.context)
         return std::nullopt;
-    heif_context_set_maximum_image_size_limit(opened.context.get(), s_maximumSide);
-    if (heif_context_read_from_file(opened.context.get(), QFile::encodeName(path).constData(), nullptr).code
-        != heif_error_Ok)
+    heif_context_set_maximum_image_size_limit(opened.context.get(), maximumSide);
+    const heif_error read
+        = heif_context_read_from_file(opened.context.get(), QFile::encodeName(path).constData(), nullptr);
+    if (overSize)
+        *overSize = read.subcode == heif_suberror_Security_limit_exceeded;
+    if (read.code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle *primary = nullptr;
     if (heif_context_get_primary_image_handle(opened.context.get(), &primary).code != heif_error_Ok || !primary)
@@ -134,7 +139,13 @@ std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, in
 std::optional<Info> inspect(const QString &path)
 {
     try {
-        const std::optional<Opened> opened = open(path);
+        bool overSize = false;
+        std::optional<Opened> opened = open(path, s_maximumSide, &overSize);
+        // A side beyond libheif's cap is refused while the file is read. Read it again without the
+        // cap, for its sizes alone, so that the caller's limits name it as too large rather than
+        // damaged; nothing is ever decoded from a file opened so.
+        if (!opened && overSize)
+            opened = open(path, std::numeric_limits<int>::max());
         if (!opened)
             return std::nullopt;
         const heif_image_handle *handle = opened->primary.get();

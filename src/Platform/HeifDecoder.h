@@ -18,8 +18,8 @@ struct Info
 };
 
 // The container facts of the HEIF file at `path`; nullopt when libheif cannot read it or it has
-// no primary image. Sides up to 65,535 pixels are accepted here, so that callers can apply
-// their own, smaller limits and name the size they refuse.
+// no primary image. Sizes of any magnitude are reported, so that callers can apply their own
+// limits and name the size they refuse; decode() itself accepts sides below 65,535 pixels.
 std::optional<Info> inspect(const QString &path);
 
 // Decodes the primary image of the HEIF file at `path` upright: libheif applies the file's

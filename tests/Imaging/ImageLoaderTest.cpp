@@ -363,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DimensionCase{"HeicAreaExactlyAtLimit", Format::heic, 50000, 4000, undecodable},
                       DimensionCase{"HeicSideOneAbove", Format::heic, 50001, 1, unreasonable},
                       DimensionCase{"HeicAreaAbove", Format::heic, 20000, 10001, unreasonable},
-                      DimensionCase{"HeicWide", Format::heic, 60000, 10, unreasonable}),
+                      DimensionCase{"HeicWide", Format::heic, 60000, 10, unreasonable},
+                      DimensionCase{"HeicBeyondTheDecodersOwnCap", Format::heic, 70000, 1, unreasonable}),
     [](const ::testing::TestParamInfo<DimensionCase> &param) { return std::string(param.param.name); });
 
 TEST_F(ImageLoaderTest, FileOfExactlyTheLargestSizeLoadsAndOneByteMoreIsTooLarge)
