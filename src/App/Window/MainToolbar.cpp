@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -70,7 +71,8 @@ void MainToolbar::setTitle(const QString &title)
 {
     m_titleText = title;
     m_title->setAccessibleName(title);
-    m_title->setToolTip(title);
+    // Tooltips guess rich text: a file name like "<b>x</b>.jpg" must show as written.
+    m_title->setToolTip(Qt::convertFromPlainText(title, Qt::WhiteSpaceNoWrap));
     placeItems();
 }
 

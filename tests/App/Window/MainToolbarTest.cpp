@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,20 @@ TEST(MainToolbarTest, TitleIsCentredPlainTextAndGivesWayWhenNarrow)
     EXPECT_FALSE(title->geometry().intersects(fixture.toolbar.wordmark()->geometry()));
     EXPECT_FALSE(title->geometry().intersects(fixture.toolbar.addMenu()->parentWidget()->geometry()));
     EXPECT_EQ(title->accessibleName(), longName);
+}
+
+TEST(MainToolbarTest, TitleTooltipShowsTheFileNameAsWritten)
+{
+    ToolbarFixture fixture;
+    QLabel *title = fixture.toolbar.titleLabel();
+    for (const QString &name :
+         {QStringLiteral("<b>IMG_1</b>.jpg"), QStringLiteral("Tom & Jerry.jpg"), QStringLiteral("Preview")}) {
+        fixture.toolbar.setTitle(name);
+        // What the tooltip shows: it guesses the format of its text.
+        const QString tip = title->toolTip();
+        const QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        EXPECT_EQ(shown, name);
+    }
 }
 
 TEST(MainToolbarTest, TrailingControlsFollowTheAddMenuAtTheEnd)
