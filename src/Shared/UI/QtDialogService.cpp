@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,6 +60,20 @@ QMessageBox::Icon iconOf(AlertStyle style)
     return QMessageBox::Information;
 }
 
+// Runs the dialog modally and returns its result; nullopt when the dialog went away meanwhile
+// together with its parent window, which deleted it: the caller then owns it no longer.
+template<typename Dialog>
+std::optional<int> execUnlessDestroyed(std::unique_ptr<Dialog> &dialog)
+{
+    const QPointer<Dialog> alive(dialog.get());
+    const int result = dialog->exec();
+    if (!alive) {
+        static_cast<void>(dialog.release());
+        return std::nullopt;
+    }
+    return result;
+}
+
 } // namespace
 
 QString QtDialogService::escapedButtonText(const QString &text)
@@ -95,16 +110,16 @@ std::unique_ptr<QFileDialog> QtDialogService::makeOpenPanel(QWidget *parent, con
 
 QList<QUrl> QtDialogService::chooseFiles(QWidget *parent, const OpenPanelRequest &request)
 {
-    const std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::files);
-    if (dialog->exec() != QDialog::Accepted)
+    std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::files);
+    if (execUnlessDestroyed(dialog) != QDialog::Accepted)
         return {};
     return dialog->selectedUrls();
 }
 
 std::optional<QUrl> QtDialogService::chooseFolder(QWidget *parent, const OpenPanelRequest &request)
 {
-    const std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::folder);
-    if (dialog->exec() != QDialog::Accepted)
+    std::unique_ptr<QFileDialog> dialog = makeOpenPanel(parent, request, PanelKind::folder);
+    if (execUnlessDestroyed(dialog) != QDialog::Accepted)
         return std::nullopt;
     const QList<QUrl> urls = dialog->selectedUrls();
     if (urls.isEmpty() || urls.first().isEmpty())
@@ -163,8 +178,9 @@ std::optional<int> QtDialogService::answer(const QMessageBox &box)
 
 std::optional<int> QtDialogService::alert(QWidget *parent, const AlertRequest &request)
 {
-    const std::unique_ptr<QMessageBox> box = makeAlert(parent, request);
-    box->exec();
+    std::unique_ptr<QMessageBox> box = makeAlert(parent, request);
+    if (!execUnlessDestroyed(box))
+        return std::nullopt;
     return answer(*box);
 }
 
@@ -221,8 +237,8 @@ std::unique_ptr<QDialog> QtDialogService::makeTextPrompt(QWidget *parent, const 
 
 std::optional<QString> QtDialogService::textPrompt(QWidget *parent, const TextPromptRequest &request)
 {
-    const std::unique_ptr<QDialog> dialog = makeTextPrompt(parent, request);
-    if (dialog->exec() != QDialog::Accepted)
+    std::unique_ptr<QDialog> dialog = makeTextPrompt(parent, request);
+    if (execUnlessDestroyed(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog->findChild<QLineEdit *>(u"promptField"_s)->text();
 }

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Tessary;
@@ -204,6 +207,27 @@ TEST(QtDialogServiceTest, AlertRunsModallyAndReportsTheButtonPressed)
     EXPECT_EQ(service.alert(nullptr, request), std::optional<int>(1));
     answerNextDialog({}, "Replace and Export");
     EXPECT_EQ(service.alert(nullptr, request), std::optional<int>(0));
+}
+
+TEST(QtDialogServiceTest, DialogsWhoseWindowGoesAwayMeanwhileEndAsCancelled)
+{
+    QtDialogService service;
+    const std::vector<std::function<bool(QWidget *)>> calls{
+        [&](QWidget *window) { return service.chooseFiles(window, OpenPanelRequest{}).isEmpty(); },
+        [&](QWidget *window) { return !service.chooseFolder(window, OpenPanelRequest{}).has_value(); },
+        [&](QWidget *window) {
+            return !service.alert(window, AlertRequest{"Couldn’t Preview Photo", {}, {}}).has_value();
+        },
+        [&](QWidget *window) { return !service.textPrompt(window, TextPromptRequest{}).has_value(); },
+    };
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        // The window is closed and deleted while its dialog runs (another window's Quit), taking
+        // the dialog with it.
+        auto *window = new QWidget;
+        window->show();
+        QTimer::singleShot(0, [window] { delete window; });
+        EXPECT_TRUE(calls[index](window)) << "call " << index;
+    }
 }
 
 } // namespace
