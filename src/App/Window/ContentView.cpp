@@ -364,7 +364,8 @@ void ContentView::refreshTitle()
     const std::optional<ImportedPhoto> &photo = m_previewLoader->photo();
     const QString title = MainToolbar::titleText(photo ? photo->filename() : QString());
     m_toolbar->setTitle(title);
-    setWindowTitle(title);
+    // "[*]" in a window title marks where a modified flag goes; doubled, it shows as written.
+    setWindowTitle(QString(title).replace("[*]"_L1, "[*][*]"_L1));
 }
 
 bool ContentView::isDark() const

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,15 @@ TEST_F(MainWindowTest, WindowTitleIsThePreviewedPhotosName)
     window->contentView()->importRoots({process.file(QStringLiteral("IMG_7.jpg"))});
     ASSERT_TRUE(processEventsUntil([&] { return window->contentView()->previewLoader().photo().has_value(); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("IMG_7.jpg"));
+}
+
+TEST_F(MainWindowTest, WindowTitleShowsTheFileNameAsWritten)
+{
+    MainWindow *window = app.openMainWindow();
+    window->contentView()->importRoots({process.file(QStringLiteral("Draft [*].jpg"))});
+    ASSERT_TRUE(processEventsUntil([&] { return window->contentView()->previewLoader().photo().has_value(); }));
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Draft [*].jpg"));
 }
 
 } // namespace
