@@ -60,6 +60,12 @@ QMessageBox::Icon iconOf(AlertStyle style)
     return QMessageBox::Information;
 }
 
+// A window title as given: "[*]" would otherwise mark where a modified flag goes (and vanish).
+QString windowTitleAsWritten(const QString &title)
+{
+    return QString(title).replace("[*]"_L1, "[*][*]"_L1);
+}
+
 // Runs the dialog modally and returns its result; nullopt when the dialog went away meanwhile
 // together with its parent window, which deleted it: the caller then owns it no longer.
 template<typename Dialog>
@@ -89,7 +95,7 @@ std::unique_ptr<QFileDialog> QtDialogService::makeOpenPanel(QWidget *parent, con
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowTitle(request.title);
+    dialog->setWindowTitle(windowTitleAsWritten(request.title));
     if (!request.prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
     if (!request.startFolder.isEmpty())
@@ -132,7 +138,7 @@ std::unique_ptr<QMessageBox> QtDialogService::makeAlert(QWidget *parent, const A
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(iconOf(request.style));
-    box->setWindowTitle(request.title);
+    box->setWindowTitle(windowTitleAsWritten(request.title));
     box->setTextFormat(Qt::PlainText);
     box->setText(request.title);
     if (!request.message.isEmpty()) {
@@ -187,7 +193,7 @@ std::optional<int> QtDialogService::alert(QWidget *parent, const AlertRequest &r
 std::unique_ptr<QDialog> QtDialogService::makeTextPrompt(QWidget *parent, const TextPromptRequest &request)
 {
     auto dialog = std::make_unique<QDialog>(parent);
-    dialog->setWindowTitle(request.title);
+    dialog->setWindowTitle(windowTitleAsWritten(request.title));
     dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(dialog.get());
 

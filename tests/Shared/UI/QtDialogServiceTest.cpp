@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <vector>
@@ -227,6 +228,26 @@ TEST(QtDialogServiceTest, DialogsWhoseWindowGoesAwayMeanwhileEndAsCancelled)
         window->show();
         QTimer::singleShot(0, [window] { delete window; });
         EXPECT_TRUE(calls[index](window)) << "call " << index;
+    }
+}
+
+TEST(QtDialogServiceTest, WindowTitlesShowTheirTextAsWritten)
+{
+    // A confirmation naming a preset, say, puts the name in the window title.
+    const QString title = QStringLiteral("Delete \u201CDraft [*]\u201D?");
+    const std::unique_ptr<QMessageBox> box = QtDialogService::makeAlert(nullptr, AlertRequest{title, {}, {}});
+    OpenPanelRequest panelRequest;
+    panelRequest.title = title;
+    const std::unique_ptr<QFileDialog> panel
+        = QtDialogService::makeOpenPanel(nullptr, panelRequest, QtDialogService::PanelKind::folder);
+    TextPromptRequest promptRequest;
+    promptRequest.title = title;
+    const std::unique_ptr<QDialog> prompt = QtDialogService::makeTextPrompt(nullptr, promptRequest);
+    for (QWidget *dialog : std::initializer_list<QWidget *>{box.get(), panel.get(), prompt.get()}) {
+        dialog->show();
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->title(), title);
+        dialog->hide();
     }
 }
 
