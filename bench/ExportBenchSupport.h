@@ -5,6 +5,8 @@
 // policy, and a summary that prints each figure beside its reference from the same run, with the
 // ratio and the target.
 
+#include "FloorComparison.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -225,19 +227,10 @@ struct Value
     std::string unit;
 };
 
-class SummaryCollector : public benchmark::BenchmarkReporter
+class SummaryCollector : public ForwardingReporter
 {
 public:
-    explicit SummaryCollector(std::unique_ptr<benchmark::BenchmarkReporter> inner)
-        : m_inner(std::move(inner))
-    { }
-
-    bool ReportContext(const Context &context) override
-    {
-        m_inner->SetOutputStream(&GetOutputStream());
-        m_inner->SetErrorStream(&GetErrorStream());
-        return m_inner->ReportContext(context);
-    }
+    using ForwardingReporter::ForwardingReporter;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -255,10 +248,8 @@ public:
             for (const auto &[counterName, counter] : run.counters)
                 entry.counters[counterName] = counter.value;
         }
-        m_inner->ReportRuns(runs);
+        ForwardingReporter::ReportRuns(runs);
     }
-
-    void Finalize() override { m_inner->Finalize(); }
 
     // Seconds for a time, the counter's own unit otherwise; nothing when the run is missing.
     bool find(const Figure &figure, Value &value) const
@@ -284,19 +275,8 @@ private:
         std::map<std::string, double> counters;
     };
 
-    std::unique_ptr<benchmark::BenchmarkReporter> m_inner;
     std::map<std::string, Entry> m_entries;
 };
-
-inline std::string formatOption(int argc, char **argv)
-{
-    const char prefix[] = "--benchmark_format=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
-            return argv[i] + sizeof prefix - 1;
-    }
-    return "console";
-}
 
 inline std::string describe(const Figure &figure)
 {
@@ -312,15 +292,11 @@ inline std::string describe(const Figure &figure)
 inline void runWithSummary(int argc, char **argv, const std::vector<Comparison> &comparisons)
 {
     const std::string format = Detail::formatOption(argc, argv);
-    if (format != "console" && format != "json") {
+    std::unique_ptr<benchmark::BenchmarkReporter> inner = Detail::reporterFor(format);
+    if (!inner) {
         benchmark::RunSpecifiedBenchmarks();
         return;
     }
-    std::unique_ptr<benchmark::BenchmarkReporter> inner;
-    if (format == "json")
-        inner = std::make_unique<benchmark::JSONReporter>();
-    else
-        inner = std::make_unique<benchmark::ConsoleReporter>();
     Detail::SummaryCollector collector(std::move(inner));
     benchmark::RunSpecifiedBenchmarks(&collector);
 

@@ -20,15 +20,17 @@ struct FloorPair
 {
     std::string measured; // benchmark function names, as registered
     std::string floor;
-    double target = 1.0; // the largest acceptable measured / floor
+    double target = 1.0; // the largest acceptable measured / floor; 0: none, the ratio only
 };
 
 namespace Detail {
 
-class MedianCollector : public benchmark::BenchmarkReporter
+// Hands every report on to the reporter that --benchmark_format chose; a collector derives from
+// it and looks at the runs on their way through.
+class ForwardingReporter : public benchmark::BenchmarkReporter
 {
 public:
-    explicit MedianCollector(std::unique_ptr<benchmark::BenchmarkReporter> inner)
+    explicit ForwardingReporter(std::unique_ptr<benchmark::BenchmarkReporter> inner)
         : m_inner(std::move(inner))
     { }
 
@@ -38,6 +40,19 @@ public:
         m_inner->SetErrorStream(&GetErrorStream());
         return m_inner->ReportContext(context);
     }
+
+    void ReportRuns(const std::vector<Run> &runs) override { m_inner->ReportRuns(runs); }
+
+    void Finalize() override { m_inner->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_inner;
+};
+
+class MedianCollector : public ForwardingReporter
+{
+public:
+    using ForwardingReporter::ForwardingReporter;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -49,10 +64,8 @@ public:
                 m_medians.try_emplace(run.run_name.function_name,
                                       Median{run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)});
         }
-        m_inner->ReportRuns(runs);
+        ForwardingReporter::ReportRuns(runs);
     }
-
-    void Finalize() override { m_inner->Finalize(); }
 
     struct Median
     {
@@ -62,10 +75,10 @@ public:
     const std::map<std::string, Median> &medians() const { return m_medians; }
 
 private:
-    std::unique_ptr<benchmark::BenchmarkReporter> m_inner;
     std::map<std::string, Median> m_medians;
 };
 
+// The value of --benchmark_format in the arguments as given (benchmark::Initialize removes it).
 inline std::string formatOption(int argc, char **argv)
 {
     const char prefix[] = "--benchmark_format=";
@@ -76,6 +89,16 @@ inline std::string formatOption(int argc, char **argv)
     return "console";
 }
 
+// The reporter for "console" or "json"; null for a format that is not wrapped.
+inline std::unique_ptr<benchmark::BenchmarkReporter> reporterFor(const std::string &format)
+{
+    if (format == "json")
+        return std::make_unique<benchmark::JSONReporter>();
+    if (format == "console")
+        return std::make_unique<benchmark::ConsoleReporter>();
+    return nullptr;
+}
+
 } // namespace Detail
 
 // Call after benchmark::Initialize with the original argc/argv. Returns 0; a missed target is
@@ -83,15 +106,11 @@ inline std::string formatOption(int argc, char **argv)
 inline int runWithFloors(int argc, char **argv, const std::vector<FloorPair> &pairs)
 {
     const std::string format = Detail::formatOption(argc, argv);
-    if (format != "console" && format != "json") {
+    std::unique_ptr<benchmark::BenchmarkReporter> inner = Detail::reporterFor(format);
+    if (!inner) {
         benchmark::RunSpecifiedBenchmarks(); // a format we do not wrap: no table
         return 0;
     }
-    std::unique_ptr<benchmark::BenchmarkReporter> inner;
-    if (format == "json")
-        inner = std::make_unique<benchmark::JSONReporter>();
-    else
-        inner = std::make_unique<benchmark::ConsoleReporter>();
     Detail::MedianCollector collector(std::move(inner));
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -108,9 +127,13 @@ inline int runWithFloors(int argc, char **argv, const std::vector<FloorPair> &pa
             header = true;
         }
         const double ratio = measured->second.time / floor->second.time;
-        std::fprintf(out, "%-34s %9.1f %-2s %-30s %9.1f %-2s %6.2fx %6.2fx %s\n", pair.measured.c_str(),
+        char target[32] = "-";
+        if (pair.target > 0)
+            std::snprintf(target, sizeof target, "%.2fx", pair.target);
+        std::fprintf(out, "%-34s %9.1f %-2s %-30s %9.1f %-2s %6.2fx %7s %s\n", pair.measured.c_str(),
                      measured->second.time, measured->second.unit.c_str(), pair.floor.c_str(), floor->second.time,
-                     floor->second.unit.c_str(), ratio, pair.target, ratio <= pair.target ? "met" : "MISSED");
+                     floor->second.unit.c_str(), ratio, target,
+                     pair.target > 0 ? (ratio <= pair.target ? "met" : "MISSED") : "");
     }
     std::fflush(out);
     return 0;

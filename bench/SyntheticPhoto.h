@@ -231,6 +231,24 @@ inline RgbImage makePhotographicRgb(int width, int height, quint32 seed)
     return result;
 }
 
+// The same picture as makePhotographicRgb, opaque RGBA8888 premultiplied as a decode hands it over.
+inline QImage makePhotographicImage(int width, int height, quint32 seed)
+{
+    const RgbImage rgb = makePhotographicRgb(width, height, seed);
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *in = rgb.pixels.data() + size_t(y) * size_t(width) * 3;
+        uchar *out = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[4 * x] = in[3 * x];
+            out[4 * x + 1] = in[3 * x + 1];
+            out[4 * x + 2] = in[3 * x + 2];
+            out[4 * x + 3] = 255;
+        }
+    }
+    return image;
+}
+
 // `image` as a baseline JPEG at `quality` (1–100), 4:2:0, with `exif` (the APP1 payload,
 // "Exif\0\0" first) when not empty. Empty on failure.
 inline QByteArray encodeJpeg(const RgbImage &image, int quality, const QByteArray &exif)

@@ -5,13 +5,17 @@
 #include "Imaging/ImageRenderer.h"
 #include "Platform/ColorMatcher.h"
 
+#include "FloorComparison.h"
+#include "SyntheticPhoto.h"
+
 #include <QColorSpace>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 using namespace Tessary;
 
@@ -22,34 +26,9 @@ constexpr int photoHeight = 4000;
 constexpr int previewWidth = 1600;
 constexpr int previewHeight = 1067;
 
-// Photographic content (gradients, noise and shapes), RGBA8888 premultiplied like a decode.
-QImage makePhoto(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
-    QRandomGenerator random(42);
-    for (int y = 0; y < height; ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int noise = static_cast<int>(random.bounded(24u)) - 12;
-            line[x * 4] = static_cast<uchar>(qBound(0, x * 255 / (width - 1) + noise, 255));
-            line[x * 4 + 1] = static_cast<uchar>(qBound(0, y * 255 / (height - 1) + noise, 255));
-            line[x * 4 + 2] = static_cast<uchar>(qBound(0, 128 + (x - y) * 127 / (width + height) + noise, 255));
-            line[x * 4 + 3] = 255;
-        }
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(240, 200, 40));
-    painter.drawEllipse(QRectF(width * 0.2, height * 0.2, width * 0.3, height * 0.4));
-    painter.setBrush(QColor(20, 40, 160));
-    painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.3, height * 0.3));
-    return image;
-}
-
 const PixelImage &fullPhoto()
 {
-    static const PixelImage photo(makePhoto(photoWidth, photoHeight));
+    static const PixelImage photo(TessaryBench::makePhotographicImage(photoWidth, photoHeight, 42));
     return photo;
 }
 
@@ -163,10 +142,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the caption
+    const std::vector<char *> arguments(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TessaryBench::runWithFloors(int(arguments.size()), const_cast<char **>(arguments.data()),
+                                {
+                                    {"BM_RenderFullResolution", "BM_RenderFullResolution_Floor", 0},
+                                    {"BM_RenderPreview", "BM_RenderPreview_Floor", 0},
+                                    {"BM_ColorConversion", "BM_ColorConversion_QtConvertToColorSpace", 0},
+                                });
     benchmark::Shutdown();
     return 0;
 }

@@ -4,12 +4,16 @@
 #include "Imaging/Preview/PreviewRenderer.h"
 #include "Imaging/RenderLayout.h"
 
+#include "FloorComparison.h"
+#include "SyntheticPhoto.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include <algorithm>
 
@@ -20,31 +24,6 @@ namespace {
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
 constexpr int previewLongSide = 1600;
-
-// Photographic content (gradients, noise and shapes), RGBA8888 premultiplied like a decode.
-QImage makePhoto(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int noise = static_cast<int>(random.bounded(24u)) - 12;
-            line[x * 4] = static_cast<uchar>(qBound(0, x * 255 / (width - 1) + noise, 255));
-            line[x * 4 + 1] = static_cast<uchar>(qBound(0, y * 255 / (height - 1) + noise, 255));
-            line[x * 4 + 2] = static_cast<uchar>(qBound(0, 128 + (x - y) * 127 / (width + height) + noise, 255));
-            line[x * 4 + 3] = 255;
-        }
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(240, 200, 40));
-    painter.drawEllipse(QRectF(width * 0.2, height * 0.2, width * 0.3, height * 0.4));
-    painter.setBrush(QColor(20, 40, 160));
-    painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.3, height * 0.3));
-    return image;
-}
 
 // The photo as the preview loader hands it over: its full oriented size, its metadata and the
 // upright image reduced to 1600 pixels on the longer side.
@@ -59,7 +38,7 @@ const ImportedPhoto &previewPhoto()
         result.metadata.cameraModel = QStringLiteral("EOS R5");
         result.metadata.lens = QStringLiteral("RF 50mm");
         result.previewSource
-            = PixelImage(makePhoto(photoWidth, photoHeight)
+            = PixelImage(TessaryBench::makePhotographicImage(photoWidth, photoHeight, 7)
                              .scaled(previewLongSide, previewLongSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         return result;
     }();
@@ -109,10 +88,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the caption
+    const std::vector<char *> arguments(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TessaryBench::runWithFloors(int(arguments.size()), const_cast<char **>(arguments.data()),
+                                {{"BM_PreviewRender", "BM_PreviewRender_Floor", 0}});
     benchmark::Shutdown();
     return 0;
 }
