@@ -1,6 +1,7 @@
 #include "Imaging/ImageLoader.h"
 #include "Imaging/ImagePipelineError.h"
 
+#include "Support/FixtureFormats.h"
 #include "Support/ImageFixtures.h"
 #include "Support/TestSupport.h"
 
@@ -29,22 +30,7 @@ using namespace Tessary::Test;
 
 namespace {
 
-enum class Format { jpeg, png, tiff, heic };
-
-const char *formatName(Format format)
-{
-    switch (format) {
-    case Format::jpeg:
-        return "Jpeg";
-    case Format::png:
-        return "Png";
-    case Format::tiff:
-        return "Tiff";
-    case Format::heic:
-        return "Heic";
-    }
-    return "";
-}
+using Format = FixtureFormat;
 
 SupportedImageType supportedTypeOf(Format format)
 {
@@ -59,21 +45,6 @@ SupportedImageType supportedTypeOf(Format format)
         return SupportedImageType::heic;
     }
     return SupportedImageType::jpeg;
-}
-
-bool writeFixture(Format format, const QString &path, const QImage &image, const FixtureOptions &options = {})
-{
-    switch (format) {
-    case Format::jpeg:
-        return writeJpeg(path, image, options);
-    case Format::png:
-        return writePng(path, image, options);
-    case Format::tiff:
-        return writeTiff(path, image, options);
-    case Format::heic:
-        return writeHeic(path, image, options);
-    }
-    return false;
 }
 
 // The error a load throws; fails the test when it throws nothing or something else.
@@ -99,21 +70,6 @@ QSize sizeOf(const PixelImage &image)
 QSize sizeOf(const PixelSize &size)
 {
     return QSize(int(size.width), int(size.height));
-}
-
-void expectQuadrants(const QImage &image, const std::string &context)
-{
-    const QList<QColor> expected = quadrantColors();
-    const QPoint samples[] = {{image.width() / 4, image.height() / 4},
-                              {image.width() * 3 / 4, image.height() / 4},
-                              {image.width() / 4, image.height() * 3 / 4},
-                              {image.width() * 3 / 4, image.height() * 3 / 4}};
-    for (int i = 0; i < 4; ++i) {
-        const QColor actual = image.pixelColor(samples[i]);
-        EXPECT_NEAR(actual.red(), expected[i].red(), 24) << context << " quadrant " << i;
-        EXPECT_NEAR(actual.green(), expected[i].green(), 24) << context << " quadrant " << i;
-        EXPECT_NEAR(actual.blue(), expected[i].blue(), 24) << context << " quadrant " << i;
-    }
 }
 
 class ImageLoaderTest : public ::testing::Test
@@ -247,7 +203,7 @@ std::vector<OrientationCase> orientationCases()
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, ImageLoaderOrientationTest, ::testing::ValuesIn(orientationCases()),
                          [](const ::testing::TestParamInfo<OrientationCase> &param) {
-                             return std::string(formatName(param.param.format)) + "Orientation"
+                             return std::string(fixtureFormatName(param.param.format)) + "Orientation"
                                  + std::to_string(param.param.orientation);
                          });
 
@@ -277,7 +233,7 @@ TEST_P(ImageLoaderPreviewTest, SidebarAndPreviewImagesAreBoundedOnTheirLongerSid
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, ImageLoaderPreviewTest,
                          ::testing::Values(Format::jpeg, Format::png, Format::tiff, Format::heic),
-                         [](const ::testing::TestParamInfo<Format> &param) { return formatName(param.param); });
+                         [](const ::testing::TestParamInfo<Format> &param) { return fixtureFormatName(param.param); });
 
 TEST_F(ImageLoaderTest, JpegTurnedSixThousandByFourThousandGivesTheDocumentedSizes)
 {
@@ -392,7 +348,7 @@ TEST_F(ImageLoaderTest, TruncatedFilesFailToDecode)
 {
     const QImage image = makePhotographicImage(320, 240);
     for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
-        SCOPED_TRACE(formatName(format));
+        SCOPED_TRACE(fixtureFormatName(format));
         ASSERT_TRUE(writeFixture(format, path("whole"), image));
         const QByteArray whole = readBytes(path("whole"));
         ASSERT_TRUE(writeBytes(path("cut"), whole.left(whole.size() * 2 / 3)));
@@ -454,7 +410,7 @@ TEST_F(ImageLoaderTest, LoadsRunConcurrentlyOnAnyThreads)
                                                  {QStringLiteral("Xmp.aux.Lens"), QStringLiteral("L")}};
     QList<QUrl> files;
     for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
-        const QString name = QString::fromLatin1(formatName(format));
+        const QString name = QString::fromLatin1(fixtureFormatName(format));
         ASSERT_TRUE(writeFixture(format, path(name), quadrantImage(320, 200)));
         if (format != Format::heic) {
             ASSERT_TRUE(writeMetadata(path(name), xmp));
@@ -533,7 +489,7 @@ TEST_F(ImageLoaderTest, PhotoWithoutMetadataHasOnlyItsFileName)
         const ImportedPhoto photo = ImageLoader::loadBatchThumbnail(url("bare"));
         PhotoMetadata expected;
         expected.filename = QStringLiteral("bare");
-        EXPECT_EQ(photo.metadata, expected) << formatName(format);
+        EXPECT_EQ(photo.metadata, expected) << fixtureFormatName(format);
     }
 }
 

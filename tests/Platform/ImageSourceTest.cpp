@@ -1,6 +1,7 @@
 #include "Platform/ImageSource.h"
 #include "Platform/ImageTransforms.h"
 
+#include "Support/FixtureFormats.h"
 #include "Support/ImageFixtures.h"
 #include "Support/TestSupport.h"
 
@@ -26,37 +27,7 @@ static void PrintTo(const QVariant &value, std::ostream *out)
 
 namespace {
 
-enum class Format { jpeg, png, tiff, heic };
-
-const char *formatName(Format format)
-{
-    switch (format) {
-    case Format::jpeg:
-        return "Jpeg";
-    case Format::png:
-        return "Png";
-    case Format::tiff:
-        return "Tiff";
-    case Format::heic:
-        return "Heic";
-    }
-    return "";
-}
-
-bool writeFixture(Format format, const QString &path, const QImage &image, const FixtureOptions &options = {})
-{
-    switch (format) {
-    case Format::jpeg:
-        return writeJpeg(path, image, options);
-    case Format::png:
-        return writePng(path, image, options);
-    case Format::tiff:
-        return writeTiff(path, image, options);
-    case Format::heic:
-        return writeHeic(path, image, options);
-    }
-    return false;
-}
+using Format = FixtureFormat;
 
 ImageTypeIdentifier typeOf(Format format)
 {
@@ -71,22 +42,6 @@ ImageTypeIdentifier typeOf(Format format)
         return ImageTypeIdentifier::heic();
     }
     return ImageTypeIdentifier::jpeg();
-}
-
-// Lossy codecs blur the quadrant edges; sample well inside each quadrant.
-void expectQuadrants(const QImage &image, const std::string &context)
-{
-    const QList<QColor> expected = quadrantColors();
-    const QPoint samples[] = {{image.width() / 4, image.height() / 4},
-                              {image.width() * 3 / 4, image.height() / 4},
-                              {image.width() / 4, image.height() * 3 / 4},
-                              {image.width() * 3 / 4, image.height() * 3 / 4}};
-    for (int i = 0; i < 4; ++i) {
-        const QColor actual = image.pixelColor(samples[i]);
-        EXPECT_NEAR(actual.red(), expected[i].red(), 24) << context << " quadrant " << i;
-        EXPECT_NEAR(actual.green(), expected[i].green(), 24) << context << " quadrant " << i;
-        EXPECT_NEAR(actual.blue(), expected[i].blue(), 24) << context << " quadrant " << i;
-    }
 }
 
 class ImageSourceTest : public ::testing::Test
@@ -201,7 +156,7 @@ struct OrientationCase
 
 std::string orientationCaseName(const ::testing::TestParamInfo<OrientationCase> &param)
 {
-    return std::string(formatName(param.param.format)) + "Orientation" + std::to_string(param.param.orientation);
+    return std::string(fixtureFormatName(param.param.format)) + "Orientation" + std::to_string(param.param.orientation);
 }
 
 class ImageSourceOrientationTest
@@ -430,12 +385,12 @@ TEST_F(ImageSourceTest, CarriesTheEmbeddedProfileOfEveryFormat)
     FixtureOptions options;
     options.iccProfile = ColorProfile::displayP3().icc();
     for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
-        ASSERT_TRUE(writeFixture(format, path("p3"), quadrantImage(64, 48), options)) << formatName(format);
+        ASSERT_TRUE(writeFixture(format, path("p3"), quadrantImage(64, 48), options)) << fixtureFormatName(format);
         const auto image = ImageSource::create(path("p3"))->createOrientedImage(32);
-        ASSERT_TRUE(image) << formatName(format);
-        ASSERT_TRUE(image->profile()) << formatName(format);
-        EXPECT_EQ(image->profile()->icc(), ColorProfile::displayP3().icc()) << formatName(format);
-        EXPECT_EQ(image->profile()->name(), QStringLiteral("Display P3")) << formatName(format);
+        ASSERT_TRUE(image) << fixtureFormatName(format);
+        ASSERT_TRUE(image->profile()) << fixtureFormatName(format);
+        EXPECT_EQ(image->profile()->icc(), ColorProfile::displayP3().icc()) << fixtureFormatName(format);
+        EXPECT_EQ(image->profile()->name(), QStringLiteral("Display P3")) << fixtureFormatName(format);
     }
 }
 
@@ -444,8 +399,8 @@ TEST_F(ImageSourceTest, FilesWithoutProfileDecodeWithoutOne)
     for (Format format : {Format::jpeg, Format::png, Format::tiff}) {
         ASSERT_TRUE(writeFixture(format, path("plain"), quadrantImage(64, 48)));
         const auto image = ImageSource::create(path("plain"))->createOrientedImage(64);
-        ASSERT_TRUE(image) << formatName(format);
-        EXPECT_FALSE(image->profile()) << formatName(format);
+        ASSERT_TRUE(image) << fixtureFormatName(format);
+        EXPECT_FALSE(image->profile()) << fixtureFormatName(format);
     }
 }
 
@@ -468,7 +423,7 @@ TEST_F(ImageSourceTest, CmykJpegBecomesRgb)
 TEST_F(ImageSourceTest, PropertiesCarryTiffExifAndIptcValuesInTheirGroups)
 {
     for (Format format : {Format::jpeg, Format::png, Format::tiff}) {
-        SCOPED_TRACE(formatName(format));
+        SCOPED_TRACE(fixtureFormatName(format));
         ASSERT_TRUE(writeFixture(format, path("meta"), quadrantImage(64, 48)));
         const QList<std::pair<QString, QString>> values{
             {"Exif.Image.Make", "Canon"},
@@ -582,7 +537,7 @@ TEST_F(ImageSourceTest, TruncatedAndCorruptFilesFailToDecode)
 {
     const QImage image = makePhotographicImage(300, 200);
     for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
-        SCOPED_TRACE(formatName(format));
+        SCOPED_TRACE(fixtureFormatName(format));
         ASSERT_TRUE(writeFixture(format, path("whole"), image));
         const QByteArray whole = readBytes(path("whole"));
         ASSERT_TRUE(writeBytes(path("half"), whole.left(whole.size() / 2)));
