@@ -413,7 +413,9 @@ void writePng(const PixelImage &image, const QString &path, const ImageEncodingO
 
 // ---- TIFF ----------------------------------------------------------------------------------
 
-int tiffError(TIFF *, void *userData, const char *module, const char *format, va_list arguments)
+// libtiff hands its own printf formats, so the format is checked there, not here.
+__attribute__((format(printf, 4, 0))) int tiffError(TIFF *, void *userData, const char *module, const char *format,
+                                                    va_list arguments)
 {
     auto *messages = static_cast<QString *>(userData);
     char text[512];
