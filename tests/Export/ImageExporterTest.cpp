@@ -15,6 +15,7 @@
 #include "Support/PixelProbe.h"
 #include "Support/ScopedDataHome.h"
 #include "Support/TestSupport.h"
+#include "Support/ZoneAndLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,36 +42,6 @@ namespace {
 
 constexpr int s_photoWidth = 96;
 constexpr int s_photoHeight = 64;
-
-// A zone and a locale far from the usual ones: what an export writes must depend on neither
-// (beyond the zone in which the capture date is written, which the source shares).
-class ZoneAndLocale
-{
-public:
-    ZoneAndLocale(const char *zone, const QLocale &locale)
-        : m_oldZone(qgetenv("TZ"))
-        , m_hadZone(qEnvironmentVariableIsSet("TZ"))
-        , m_oldLocale(QLocale())
-    {
-        qputenv("TZ", zone);
-        tzset();
-        QLocale::setDefault(locale);
-    }
-    ~ZoneAndLocale()
-    {
-        if (m_hadZone)
-            qputenv("TZ", m_oldZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-        QLocale::setDefault(m_oldLocale);
-    }
-
-private:
-    QByteArray m_oldZone;
-    bool m_hadZone;
-    QLocale m_oldLocale;
-};
 
 RenderRecipe smallRecipe()
 {
@@ -209,6 +180,8 @@ protected:
         return QDir(folder).entryList({QStringLiteral(".Kelvra-*")}, QDir::Files | QDir::Hidden | QDir::System);
     }
 
+    // A zone and a locale far from the usual ones: what an export writes must depend on neither
+    // (beyond the zone in which the capture date is written, which the source shares).
     ZoneAndLocale m_zone;
     QTemporaryDir m_dir;
     QImage m_upright;

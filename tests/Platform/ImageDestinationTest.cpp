@@ -5,6 +5,7 @@
 #include "Platform/PixelImage.h"
 #include "Support/ImageFileReadBack.h"
 #include "Support/TestSupport.h"
+#include "Support/ZoneAndLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,35 +25,6 @@ using namespace Tessary;
 using namespace Tessary::Test;
 
 namespace {
-
-// Fixed zone and locale for the tests that format dates: the text must not depend on either.
-class ZoneAndLocale
-{
-public:
-    ZoneAndLocale(const char *zone, const QLocale &locale)
-        : m_oldZone(qgetenv("TZ"))
-        , m_hadZone(qEnvironmentVariableIsSet("TZ"))
-        , m_oldLocale(QLocale())
-    {
-        qputenv("TZ", zone);
-        tzset();
-        QLocale::setDefault(locale);
-    }
-    ~ZoneAndLocale()
-    {
-        if (m_hadZone)
-            qputenv("TZ", m_oldZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-        QLocale::setDefault(m_oldLocale);
-    }
-
-private:
-    QByteArray m_oldZone;
-    bool m_hadZone;
-    QLocale m_oldLocale;
-};
 
 ImageFileMetadata fullMetadata()
 {
