@@ -1,10 +1,10 @@
 #include "Persistence/LogoImageDecoder.h"
 
 #include "Persistence/LogoAssetError.h"
+#include "Support/ImageFixtures.h"
 #include "Support/PeakResidentSize.h"
 #include "Support/PngChunks.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,9 +34,7 @@ protected:
     QString write(const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(QStringLiteral("logo.png"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
 

@@ -1,9 +1,9 @@
 #include "Platform/PngDecoder.h"
 
+#include "Support/ImageFixtures.h"
 #include "Support/PeakResidentSize.h"
 #include "Support/PngChunks.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,9 +33,7 @@ protected:
     QString write(const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(QStringLiteral("photo.png"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
 
