@@ -5,6 +5,7 @@
 #include "Platform/LocalizedError.h"
 
 #include "Support/EventLoopWaiting.h"
+#include "Support/FileNameLists.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace Tessary;
+using Tessary::Test::namesOf;
 using Tessary::Test::processEventsUntil;
 using Tessary::Test::wakeEventLoop;
 
@@ -67,14 +69,6 @@ qint64 plannedCount(const BatchExportPlan &plan)
 }
 
 using Names = std::vector<std::string>;
-
-Names namesOf(const QList<BatchExportFailure> &failures)
-{
-    Names names;
-    for (const BatchExportFailure &failure : failures)
-        names.push_back(failure.filename.toStdString());
-    return names;
-}
 
 // How a fake job ends once it may.
 enum class Ending {

@@ -7,6 +7,7 @@
 #include "Shared/UserFacingError.h"
 
 #include "Support/EventLoopWaiting.h"
+#include "Support/FileNameLists.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace Tessary;
+using Tessary::Test::namesOf;
 using Tessary::Test::processEventsUntil;
 using Tessary::Test::wakeEventLoop;
 
@@ -44,22 +46,6 @@ QList<QUrl> filesAt(const QStringList &paths)
 
 // Lists as standard strings, which GoogleTest prints readably.
 using Names = std::vector<std::string>;
-
-Names namesOf(const QList<ImportedPhoto> &photos)
-{
-    Names names;
-    for (const ImportedPhoto &photo : photos)
-        names.push_back(photo.filename().toStdString());
-    return names;
-}
-
-Names namesOf(const QList<BatchExportFailure> &failures)
-{
-    Names names;
-    for (const BatchExportFailure &failure : failures)
-        names.push_back(failure.filename.toStdString());
-    return names;
-}
 
 std::string nameOf(const std::optional<QUrl> &url)
 {

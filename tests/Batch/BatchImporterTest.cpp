@@ -3,6 +3,7 @@
 #include "Imaging/ImageLoader.h"
 #include "Imaging/ImagePipelineError.h"
 #include "Shared/UserFacingError.h"
+#include "Support/FileNameLists.h"
 #include "Support/ImageFixtures.h"
 #include "Support/TestSupport.h"
 
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace Tessary;
+using Tessary::Test::namesOf;
 
 namespace {
 
@@ -53,22 +55,6 @@ ImportedPhoto photoFor(const QUrl &url)
 
 // Lists as standard strings, which GoogleTest prints readably.
 using Texts = std::vector<std::string>;
-
-Texts namesOf(const QList<BatchExportFailure> &failures)
-{
-    Texts names;
-    for (const BatchExportFailure &failure : failures)
-        names.push_back(failure.filename.toStdString());
-    return names;
-}
-
-Texts namesOf(const QList<ImportedPhoto> &photos)
-{
-    Texts names;
-    for (const ImportedPhoto &photo : photos)
-        names.push_back(photo.filename().toStdString());
-    return names;
-}
 
 Texts texts(const QList<QUrl> &urls)
 {
