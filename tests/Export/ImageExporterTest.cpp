@@ -15,6 +15,7 @@
 #include "Support/PixelProbe.h"
 #include "Support/ScopedDataHome.h"
 #include "Support/TestSupport.h"
+#include "Support/WrittenMetadataKeys.h"
 #include "Support/ZoneAndLocale.h"
 
 #include <QDir>
@@ -75,13 +76,6 @@ QMap<QString, QString> exiv2Metadata(ExportFormat format, const QString &path)
     if (format == ExportFormat::heic)
         return decodeExifBlock(readHeicFile(path).exif);
     return readMetadataWithExiv2(path);
-}
-
-std::string sortedText(const QSet<QString> &keys)
-{
-    QStringList sorted(keys.begin(), keys.end());
-    sorted.sort();
-    return sorted.join(QLatin1String(", ")).toStdString();
 }
 
 // The mean difference per colour component between `expected` and the same-sized region of
@@ -207,19 +201,6 @@ class ImageExporterFormatTest
     , public ::testing::WithParamInterface<FormatCase>
 { };
 
-const QSet<QString> s_allowedKeys = {
-    QStringLiteral("Exif.Image.Orientation"),
-    QStringLiteral("Exif.Image.Make"),
-    QStringLiteral("Exif.Image.Model"),
-    QStringLiteral("Exif.Image.Artist"),
-    QStringLiteral("Exif.Image.Copyright"),
-    QStringLiteral("Exif.Image.ExifTag"),
-    QStringLiteral("Exif.Photo.DateTimeOriginal"),
-};
-
-// The structural fields of a TIFF file (tag numbers), beside the metadata.
-const QSet<int> s_tiffStructure = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284};
-
 TEST_P(ImageExporterFormatTest, WritesTheUprightCanvasWithItsProfileAndOnlyTheAllowedMetadata)
 {
     const FormatCase &param = GetParam();
@@ -276,14 +257,14 @@ TEST_P(ImageExporterFormatTest, WritesTheUprightCanvasWithItsProfileAndOnlyTheAl
     if (param.format == ExportFormat::tiff) {
         const TiffStructure tiff = parseTiffStructure(readBytes(destination));
         ASSERT_TRUE(tiff.error.isEmpty()) << tiff.error.toStdString();
-        QSet<int> expected = s_tiffStructure;
+        QSet<int> expected = tiffStructureTags();
         expected.unite({271, 272, 274, 315, 33432, 34665, 34675});
         const auto firstKeys = tiff.firstDirectory.keys();
         EXPECT_EQ(QSet<int>(firstKeys.begin(), firstKeys.end()), expected);
         const auto exifKeys = tiff.exifDirectory.keys();
         EXPECT_EQ(QSet<int>(exifKeys.begin(), exifKeys.end()), QSet<int>({36867}));
     } else {
-        EXPECT_EQ(sortedText(QSet<QString>(read.keyBegin(), read.keyEnd())), sortedText(s_allowedKeys));
+        EXPECT_EQ(sortedKeysText(QSet<QString>(read.keyBegin(), read.keyEnd())), sortedKeysText(writtenExifKeys()));
     }
 
     EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
@@ -304,12 +285,12 @@ TEST_P(ImageExporterFormatTest, APhotoWithoutMetadataStillSaysOrientationOne)
     EXPECT_EQ(read.value(QStringLiteral("Exif.Image.Orientation")).toStdString(), "1");
     if (param.format == ExportFormat::tiff) {
         const TiffStructure tiff = parseTiffStructure(readBytes(destination));
-        QSet<int> expected = s_tiffStructure;
+        QSet<int> expected = tiffStructureTags();
         expected.unite({274, 34675});
         const auto firstKeys = tiff.firstDirectory.keys();
         EXPECT_EQ(QSet<int>(firstKeys.begin(), firstKeys.end()), expected);
     } else {
-        EXPECT_EQ(sortedText(QSet<QString>(read.keyBegin(), read.keyEnd())), "Exif.Image.Orientation");
+        EXPECT_EQ(sortedKeysText(QSet<QString>(read.keyBegin(), read.keyEnd())), "Exif.Image.Orientation");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/PixelImage.h"
 #include "Support/ImageFileReadBack.h"
 #include "Support/TestSupport.h"
+#include "Support/WrittenMetadataKeys.h"
 #include "Support/ZoneAndLocale.h"
 
 #include <QDir>
@@ -95,18 +96,6 @@ QSet<QString> keySet(const QMap<QString, QString> &map)
     return QSet<QString>(map.keyBegin(), map.keyEnd());
 }
 
-const QSet<QString> s_allTagKeys = {
-    QStringLiteral("Exif.Image.Orientation"),
-    QStringLiteral("Exif.Image.Make"),
-    QStringLiteral("Exif.Image.Model"),
-    QStringLiteral("Exif.Image.Artist"),
-    QStringLiteral("Exif.Image.Copyright"),
-    QStringLiteral("Exif.Image.ExifTag"),
-    QStringLiteral("Exif.Photo.DateTimeOriginal"),
-};
-
-// The structural fields of our TIFF files (tag numbers), beside the metadata.
-const QSet<int> s_tiffStructure = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284};
 constexpr int s_tiffOrientation = 274;
 constexpr int s_tiffIcc = 34675;
 constexpr int s_tiffExtraSamples = 338;
@@ -132,13 +121,6 @@ QMap<QString, QString> exiv2Metadata(const FormatCase &formatCase, const QString
     if (formatCase.format == ImageFileFormat::heic)
         return decodeExifBlock(readHeicFile(file).exif);
     return readMetadataWithExiv2(file);
-}
-
-std::string text(const QSet<QString> &keys)
-{
-    QStringList sorted(keys.begin(), keys.end());
-    sorted.sort();
-    return sorted.join(QLatin1String(", ")).toStdString();
 }
 
 class ImageDestinationFormatTest : public ::testing::TestWithParam<FormatCase>
@@ -215,7 +197,7 @@ TEST_P(ImageDestinationFormatTest, CarriesExactlyTheAllowedMetadataWithOrientati
         const TiffStructure tiff = parseTiffStructure(bytes.readAll());
         ASSERT_TRUE(tiff.error.isEmpty()) << tiff.error.toStdString();
         EXPECT_EQ(tiff.directoryCount, 1);
-        QSet<int> expected = s_tiffStructure;
+        QSet<int> expected = tiffStructureTags();
         expected.unite({271, 272, 315, 33432, s_tiffOrientation, s_tiffIcc, 34665});
         const auto firstKeys = tiff.firstDirectory.keys();
         EXPECT_EQ(QSet<int>(firstKeys.begin(), firstKeys.end()), expected);
@@ -225,11 +207,11 @@ TEST_P(ImageDestinationFormatTest, CarriesExactlyTheAllowedMetadataWithOrientati
         EXPECT_EQ(QSet<int>(exifKeys.begin(), exifKeys.end()), QSet<int>({36867}));
         EXPECT_EQ(tiff.exifDirectory.value(36867), QStringLiteral("2024:03:05 14:07:09"));
     } else {
-        EXPECT_EQ(text(keys), text(s_allTagKeys));
+        EXPECT_EQ(sortedKeysText(keys), sortedKeysText(writtenExifKeys()));
         // The embedded block itself, as the codec library hands it out.
         const ImageFileReadBack back = param.read(file);
         ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
-        EXPECT_EQ(text(keySet(decodeExifBlock(back.exif))), text(s_allTagKeys));
+        EXPECT_EQ(sortedKeysText(keySet(decodeExifBlock(back.exif))), sortedKeysText(writtenExifKeys()));
         const TiffStructure block = parseTiffStructure(back.exif);
         ASSERT_TRUE(block.error.isEmpty()) << block.error.toStdString();
         const auto firstKeys = block.firstDirectory.keys();
@@ -250,7 +232,7 @@ TEST_P(ImageDestinationFormatTest, WithoutMetadataSaysOnlyOrientationOne)
     const QMap<QString, QString> read = exiv2Metadata(param, file);
     ASSERT_FALSE(read.contains(QStringLiteral("error"))) << read.value(QStringLiteral("error")).toStdString();
     EXPECT_EQ(read.value(QStringLiteral("Exif.Image.Orientation")).toStdString(), "1");
-    for (const QString &key : s_allTagKeys) {
+    for (const QString &key : writtenExifKeys()) {
         if (key != QLatin1String("Exif.Image.Orientation")) {
             EXPECT_FALSE(read.contains(key)) << key.toStdString();
         }
@@ -259,12 +241,12 @@ TEST_P(ImageDestinationFormatTest, WithoutMetadataSaysOnlyOrientationOne)
         QFile bytes(file);
         ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
         const TiffStructure tiff = parseTiffStructure(bytes.readAll());
-        QSet<int> expected = s_tiffStructure;
+        QSet<int> expected = tiffStructureTags();
         expected.unite({s_tiffOrientation, s_tiffIcc});
         const auto firstKeys = tiff.firstDirectory.keys();
         EXPECT_EQ(QSet<int>(firstKeys.begin(), firstKeys.end()), expected);
     } else {
-        EXPECT_EQ(text(keySet(read)), "Exif.Image.Orientation");
+        EXPECT_EQ(sortedKeysText(keySet(read)), "Exif.Image.Orientation");
     }
 }
 
