@@ -3,10 +3,10 @@
 #include "Batch/BatchImporter.h"
 #include "Persistence/PresetPayload.h"
 #include "Persistence/SandboxAccessBroker.h"
+#include "Platform/FileUrl.h"
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -17,15 +17,6 @@
 namespace Tessary {
 
 namespace {
-
-// "." and ".." parts (and doubled or trailing slashes) removed from a file URL's path, without
-// consulting the file system; other URLs stay as they are.
-QUrl standardized(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return url;
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
 
 void sortByFilename(QList<ImportedPhoto> &photos)
 {
@@ -210,7 +201,7 @@ void PhotoSession::scanFinished(const std::shared_ptr<ImportRun> &run, const Bat
         known.insert(photo.url);
     QList<QUrl> newURLs;
     for (const QUrl &candidate : scan.candidates) {
-        if (!known.contains(standardized(candidate)))
+        if (!known.contains(FileUrl::standardized(candidate)))
             newURLs.append(candidate);
     }
     run->unsupported = scan.unsupported;

@@ -1,5 +1,6 @@
 #include "Batch/BatchImporter.h"
 
+#include "Platform/FileUrl.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
@@ -82,22 +83,13 @@ QString fallbackTypeName(const QUrl &url)
     return extension.isEmpty() ? u"This file type"_s : extension.toUpper();
 }
 
-// Removes "." and ".." parts (and doubled or trailing slashes) from a file URL's path, without
-// consulting the file system; other URLs stay as they are.
-QUrl standardized(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return url;
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
 QList<QUrl> deduplicated(const QList<QUrl> &urls)
 {
     QList<QUrl> result;
     result.reserve(urls.size());
     QSet<QUrl> seen;
     for (const QUrl &url : urls) {
-        QUrl standard = standardized(url);
+        QUrl standard = FileUrl::standardized(url);
         if (seen.contains(standard))
             continue;
         seen.insert(standard);
@@ -194,7 +186,7 @@ BatchImportScan scan(const QList<QUrl> &roots)
     QList<QUrl> candidates;
     QList<QUrl> unsupported;
     for (const QUrl &root : roots) {
-        const QUrl standardRoot = standardized(root);
+        const QUrl standardRoot = FileUrl::standardized(root);
         // A link to a folder given as a root is followed: the user chose what it points to.
         if (standardRoot.isLocalFile() && QFileInfo(standardRoot.toLocalFile()).isDir())
             searchFolder(standardRoot.toLocalFile(), candidates, unsupported);

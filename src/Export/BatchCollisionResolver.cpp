@@ -1,17 +1,12 @@
 #include "Export/BatchCollisionResolver.h"
 
-#include <QDir>
+#include "Platform/FileUrl.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Tessary::BatchCollisionResolver {
 
 namespace {
-
-QUrl standardized(const QUrl &url)
-{
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
 
 void reserve(Reservations &reserved, const QUrl &url, const std::optional<FileIdentity> &identity)
 {
@@ -51,7 +46,7 @@ size_t qHash(const FileIdentity &identity, size_t seed) noexcept
 std::optional<Resolution> destination(const QUrl &proposed, CollisionRule rule, Reservations &reserved,
                                       const FileExists &fileExists, const FileIdentityOf &fileIdentity)
 {
-    const QUrl url = standardized(proposed);
+    const QUrl url = FileUrl::standardized(proposed);
     if (reserved.urls.contains(url))
         return numbered(url, reserved, fileExists);
     if (!fileExists(url)) {

@@ -5,6 +5,7 @@
 #include "Models/FilenameTemplate.h"
 #include "Models/SafePathComponent.h"
 #include "Persistence/FileOperationError.h"
+#include "Platform/FileUrl.h"
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
@@ -24,24 +25,14 @@ namespace Tessary {
 
 namespace {
 
-QString standardizedPath(const QUrl &url)
-{
-    return QDir::cleanPath(url.toLocalFile());
-}
-
-QUrl standardized(const QUrl &url)
-{
-    return QUrl::fromLocalFile(standardizedPath(url));
-}
-
 QUrl appending(const QUrl &folder, const QString &name)
 {
-    return QUrl::fromLocalFile(standardizedPath(folder) + u'/' + name);
+    return QUrl::fromLocalFile(FileUrl::standardizedPath(folder) + u'/' + name);
 }
 
 QUrl parentFolder(const QUrl &url)
 {
-    const QString path = standardizedPath(url);
+    const QString path = FileUrl::standardizedPath(url);
     const qsizetype slash = path.lastIndexOf(u'/');
     return QUrl::fromLocalFile(slash <= 0 ? u"/"_s : path.left(slash));
 }
@@ -56,13 +47,13 @@ public:
         , m_fileIdentity(fileIdentity)
     {
         for (qsizetype i = 0; i < photos.size(); ++i)
-            m_byPath.insert(standardizedPath(photos.at(i).url), i);
+            m_byPath.insert(FileUrl::standardizedPath(photos.at(i).url), i);
     }
 
     // Whether `destination`, an existing file, is the source of a photo other than `photoIndex`.
     bool isOtherSource(const QUrl &destination, qsizetype photoIndex)
     {
-        const auto byPath = m_byPath.equal_range(standardizedPath(destination));
+        const auto byPath = m_byPath.equal_range(FileUrl::standardizedPath(destination));
         for (auto it = byPath.first; it != byPath.second; ++it) {
             if (it.value() != photoIndex)
                 return true;
@@ -141,7 +132,7 @@ BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const Ba
         const ImportedPhoto &photo = photos.at(i);
         QUrl folder;
         try {
-            folder = standardized(destinationFolder(photo, configuration, createDirectory));
+            folder = FileUrl::standardized(destinationFolder(photo, configuration, createDirectory));
         } catch (...) {
             result.failures.append(
                 BatchExportFailure(photo.filename(), UserFacingError::message(std::current_exception())));
@@ -183,7 +174,7 @@ BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const Ba
 
 void ExportPlanner::defaultCreateDirectory(const QUrl &folder)
 {
-    const QString path = standardizedPath(folder);
+    const QString path = FileUrl::standardizedPath(folder);
     const std::filesystem::path nativePath(QFile::encodeName(path).toStdString());
     std::error_code error;
     std::filesystem::create_directories(nativePath, error);
@@ -199,14 +190,14 @@ bool ExportPlanner::defaultFileExists(const QUrl &url)
 {
     struct stat status
     { };
-    return ::stat(QFile::encodeName(standardizedPath(url)).constData(), &status) == 0;
+    return ::stat(QFile::encodeName(FileUrl::standardizedPath(url)).constData(), &status) == 0;
 }
 
 std::optional<BatchCollisionResolver::FileIdentity> ExportPlanner::defaultFileIdentity(const QUrl &url)
 {
     struct stat status
     { };
-    if (::stat(QFile::encodeName(standardizedPath(url)).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(FileUrl::standardizedPath(url)).constData(), &status) != 0)
         return std::nullopt;
     return BatchCollisionResolver::FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
 }

@@ -1,29 +1,15 @@
 #include "Persistence/SandboxAccessBroker.h"
 
+#include "Platform/FileUrl.h"
 #include "Platform/NaturalOrder.h"
 #include "Platform/SecurityScopedAccess.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
 
 namespace Tessary {
-
-namespace {
-
-QString standardizedPath(const QUrl &url)
-{
-    return QDir::cleanPath(url.toLocalFile());
-}
-
-QUrl standardized(const QUrl &url)
-{
-    return QUrl::fromLocalFile(standardizedPath(url));
-}
-
-} // namespace
 
 SandboxAccessBroker::SandboxAccessBroker(StartAccess startAccess, StopAccess stopAccess, IsDirectory isDirectory)
     : m_startAccess(std::move(startAccess))
@@ -61,7 +47,7 @@ bool SandboxAccessBroker::isWritableSourceFolder(const QString &path) const
 void SandboxAccessBroker::retainAccess(const QList<QUrl> &urls)
 {
     for (const QUrl &given : urls) {
-        const QUrl url = standardized(given);
+        const QUrl url = FileUrl::standardized(given);
         if (isAccessedRoot(url.toLocalFile()))
             continue;
         if (!m_startAccess(url))
@@ -94,7 +80,8 @@ SandboxAccessBroker::SourceAccessOutcome SandboxAccessBroker::ensureSourceFolder
 {
     QList<QUrl> sourceFolders;
     for (const QUrl &photo : photoURLs) {
-        const QUrl parent = standardized(QUrl::fromLocalFile(QFileInfo(standardizedPath(photo)).path()));
+        const QUrl parent
+            = FileUrl::standardized(QUrl::fromLocalFile(QFileInfo(FileUrl::standardizedPath(photo)).path()));
         if (!sourceFolders.contains(parent))
             sourceFolders.append(parent);
     }
@@ -108,7 +95,7 @@ SandboxAccessBroker::SourceAccessOutcome SandboxAccessBroker::ensureSourceFolder
         const std::optional<QUrl> chosen = requestGrant(sourceFolder, position, count);
         if (!chosen)
             return SourceAccessOutcome::cancelled();
-        const QUrl grant = standardized(*chosen);
+        const QUrl grant = FileUrl::standardized(*chosen);
         if (!folder(grant, sourceFolder))
             return SourceAccessOutcome::outsideScope(sourceFolder);
         const QString grantPath = grant.toLocalFile();
@@ -143,8 +130,8 @@ void SandboxAccessBroker::stopAllAccess()
 
 bool SandboxAccessBroker::folder(const QUrl &outer, const QUrl &inner)
 {
-    const QString outerPath = standardizedPath(outer);
-    const QString innerPath = standardizedPath(inner);
+    const QString outerPath = FileUrl::standardizedPath(outer);
+    const QString innerPath = FileUrl::standardizedPath(inner);
     if (outerPath.isEmpty() || innerPath.isEmpty())
         return false;
     if (innerPath == outerPath)

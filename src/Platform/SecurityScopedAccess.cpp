@@ -1,6 +1,6 @@
 #include "Platform/SecurityScopedAccess.h"
 
-#include <QDir>
+#include "Platform/FileUrl.h"
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -27,7 +27,7 @@ Records &records()
 
 QString keyFor(const QUrl &url)
 {
-    return QDir::cleanPath(url.toLocalFile());
+    return FileUrl::standardizedPath(url);
 }
 
 // The effective ids decide, as they do for every later open(); stat follows links, as opening the
