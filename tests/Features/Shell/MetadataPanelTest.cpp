@@ -2,6 +2,7 @@
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/SelectedPhotoMetadataPanel.h"
 #include "Support/ImportedPhotoFixtures.h"
+#include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QAccessible>
@@ -18,23 +19,9 @@
 using namespace Tessary;
 using Tessary::Test::makeImportedPhoto;
 
+using Tessary::Test::LocaleGuard;
+
 namespace {
-
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale)
-        : m_previous(QLocale())
-    {
-        QLocale::setDefault(locale);
-    }
-    ~LocaleGuard() { QLocale::setDefault(m_previous); }
-    LocaleGuard(const LocaleGuard &) = delete;
-    LocaleGuard &operator=(const LocaleGuard &) = delete;
-
-private:
-    QLocale m_previous;
-};
 
 QString repeated(const QString &piece, int count)
 {

@@ -5,6 +5,7 @@
 #include "Features/Shell/SelectedPhotoMetadataPanel.h"
 #include "Shared/UI/EmptyStateView.h"
 #include "Support/ImportedPhotoFixtures.h"
+#include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 #include "Support/WrappedLabelFit.h"
 
@@ -26,24 +27,9 @@ using Tessary::Test::makeFlatImportedPhoto;
 using Tessary::Test::makeImportedPhoto;
 using Tessary::Test::showsWholeText;
 
+using Tessary::Test::LocaleGuard;
+
 namespace {
-
-// Sizes are written in the default locale: pin it for every test here.
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale)
-        : m_previous(QLocale())
-    {
-        QLocale::setDefault(locale);
-    }
-    ~LocaleGuard() { QLocale::setDefault(m_previous); }
-    LocaleGuard(const LocaleGuard &) = delete;
-    LocaleGuard &operator=(const LocaleGuard &) = delete;
-
-private:
-    QLocale m_previous;
-};
 
 QList<ImportedPhoto> photosNamed(const QStringList &names)
 {
@@ -103,6 +89,7 @@ struct SidebarHarness
 class PhotoSidebarTest : public ::testing::Test
 {
 protected:
+    // Sizes are written in the default locale: pin it for every test here.
     LocaleGuard m_locale{QLocale(QLocale::English, QLocale::UnitedStates)};
 };
 
