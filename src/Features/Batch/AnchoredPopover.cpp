@@ -15,8 +15,13 @@ namespace Tessary {
 
 namespace {
 
-// Space between the anchor's bottom edge and the popover.
+// Space between the anchor's edge and the popover.
 constexpr int anchorGap = 4;
+
+int clampedInto(int position, int length, int first, int end)
+{
+    return std::clamp(position, first, std::max(first, end - length));
+}
 
 } // namespace
 
@@ -24,6 +29,9 @@ AnchoredPopover::AnchoredPopover(QWidget *anchor)
     : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint)
     , m_anchor(anchor)
 {
+    // Hidden with its anchor: the popover is a window of its own, which Qt leaves shown.
+    if (anchor)
+        anchor->installEventFilter(this);
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,6 +52,15 @@ void AnchoredPopover::setContentWidget(QWidget *content)
     m_content = content;
     if (content)
         layout()->addWidget(content);
+}
+
+void AnchoredPopover::setPlacement(Placement placement)
+{
+    if (m_placement == placement)
+        return;
+    m_placement = placement;
+    if (isVisible())
+        placeAtAnchor();
 }
 
 void AnchoredPopover::setOpen(bool open)
@@ -91,20 +108,55 @@ void AnchoredPopover::showAtAnchor()
     }
     setAttribute(Qt::WA_NoMouseReplay, false);
     adjustSize();
-    const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-    QPoint topLeft(anchorRect.center().x() - width() / 2, anchorRect.bottom() + 1 + anchorGap);
-    if (const QScreen *screen = m_anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        topLeft.setX(
-            std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() + 1 - width())));
-        // Not enough room below: open above the anchor instead.
-        if (topLeft.y() + height() > available.bottom() + 1
-            && anchorRect.top() - anchorGap - height() >= available.top())
-            topLeft.setY(anchorRect.top() - anchorGap - height());
-    }
-    move(topLeft);
+    placeAtAnchor();
     show();
     focusFirstControl();
+}
+
+void AnchoredPopover::placeAtAnchor()
+{
+    if (!m_anchor)
+        return;
+    const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    const QScreen *screen = m_anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    move(placedTopLeft(m_placement, anchorRect, size(), available, m_anchor->layoutDirection()));
+}
+
+QPoint AnchoredPopover::placedTopLeft(Placement placement, const QRect &anchorRect, const QSize &size,
+                                      const QRect &available, Qt::LayoutDirection direction)
+{
+    const int width = size.width();
+    const int height = size.height();
+    const bool bounded = available.isValid();
+    if (placement == Placement::below) {
+        QPoint topLeft(anchorRect.center().x() - width / 2, anchorRect.bottom() + 1 + anchorGap);
+        if (!bounded)
+            return topLeft;
+        topLeft.setX(clampedInto(topLeft.x(), width, available.left(), available.right() + 1));
+        // Not enough room below: open above the anchor instead.
+        if (topLeft.y() + height > available.bottom() + 1 && anchorRect.top() - anchorGap - height >= available.top())
+            topLeft.setY(anchorRect.top() - anchorGap - height);
+        return topLeft;
+    }
+    // Beside the anchor: left of it or right of it, by the side asked for and the direction.
+    const bool wantsLeft = (placement == Placement::leading) == (direction == Qt::LeftToRight);
+    const int leftX = anchorRect.left() - anchorGap - width;
+    const int rightX = anchorRect.right() + 1 + anchorGap;
+    int x = wantsLeft ? leftX : rightX;
+    int y = anchorRect.center().y() - height / 2;
+    if (!bounded)
+        return {x, y};
+    const bool leftFits = leftX >= available.left();
+    const bool rightFits = rightX + width <= available.right() + 1;
+    // No room on the side asked for: the other side, where there is room there.
+    if (wantsLeft && !leftFits && rightFits)
+        x = rightX;
+    else if (!wantsLeft && !rightFits && leftFits)
+        x = leftX;
+    x = clampedInto(x, width, available.left(), available.right() + 1);
+    y = clampedInto(y, height, available.top(), available.bottom() + 1);
+    return {x, y};
 }
 
 void AnchoredPopover::focusFirstControl()
@@ -173,6 +225,14 @@ void AnchoredPopover::hideEvent(QHideEvent *event)
     QTimer::singleShot(0, this, &AnchoredPopover::judgeUnrequestedHide);
 }
 
+void AnchoredPopover::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // Grown or shrunk with its content while shown: keep it beside the anchor and on screen.
+    if (isVisible())
+        placeAtAnchor();
+}
+
 void AnchoredPopover::judgeUnrequestedHide()
 {
     if (!m_open || isVisible() || m_pausedForModal)
@@ -198,6 +258,11 @@ void AnchoredPopover::resumeIfNoModal()
 
 bool AnchoredPopover::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_anchor && event->type() == QEvent::Hide && m_open) {
+        // Nothing left to hang from: the popover goes with its anchor.
+        setOpen(false);
+        return QFrame::eventFilter(watched, event);
+    }
     if (m_watchingModals) {
         switch (event->type()) {
         case QEvent::WindowUnblocked:

@@ -5,15 +5,22 @@
 
 namespace Tessary {
 
-// A frameless popup that hangs below an anchor widget (usually the button that opens it) and
+// A frameless popup that hangs beside an anchor widget (usually the button that opens it) and
 // hosts one content widget. GUI thread only.
+//
+// Placement: below the anchor, centred on it (the default; above it when there is no room below),
+// or beside it towards the leading or the trailing side, vertically centred on it (on the other
+// side when there is no room). Either way it is kept on the anchor's screen. It is placed again
+// whenever its size changes while shown, so content that grows (rows that wrap) stays on screen.
 //
 // Open state: isOpen() is the binding value of the window's "is showing" flag. setOpen() shows or
 // hides it and emits openChanged when the value changes; a click outside the popover or Escape
 // closes it and emits openChanged(false) as well.
 //
 // The anchor: a press on the anchor that closes the popover is not passed on to the anchor, so a
-// button that toggles the popover closes it instead of opening it again at once.
+// button that toggles the popover closes it instead of opening it again at once. When the anchor
+// is hidden (its row goes away, its window closes) the popover closes with it and emits
+// openChanged(false).
 //
 // Modal windows: Qt closes every popup when a modal window opens. The popover treats that as a
 // pause, not a close: it stays open (no openChanged), and it shows itself again once no modal
@@ -24,11 +31,21 @@ class AnchoredPopover : public QFrame
     Q_OBJECT
 
 public:
+    enum class Placement {
+        below,
+        leading,
+        trailing,
+    };
+
     // The popover is a child of the anchor (and so is destroyed with it).
     explicit AnchoredPopover(QWidget *anchor);
     ~AnchoredPopover() override;
 
     QWidget *anchor() const { return m_anchor; }
+
+    Placement placement() const { return m_placement; }
+    // Takes effect the next time the popover is placed (at once when it is shown).
+    void setPlacement(Placement placement);
 
     // Takes ownership; replaces (and deletes) an earlier content widget. The popover takes the
     // content's size and follows its size changes.
@@ -38,6 +55,12 @@ public:
     bool isOpen() const { return m_open; }
     // Opening needs a visible anchor; without one the call does nothing.
     void setOpen(bool open);
+
+    // Where a popover of `size` goes for an anchor at `anchorRect` (global coordinates) within the
+    // screen's `available` area: its top-left corner. Beside the anchor the gap is on the side that
+    // faces it; `direction` tells which side is leading.
+    static QPoint placedTopLeft(Placement placement, const QRect &anchorRect, const QSize &size, const QRect &available,
+                                Qt::LayoutDirection direction);
 
     // True while the popover is open but hidden behind a modal window.
     bool isPausedForModal() const { return m_pausedForModal; }
@@ -49,10 +72,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showAtAnchor();
+    void placeAtAnchor();
     void focusFirstControl();
     void closeByUser();
     void judgeUnrequestedHide();
@@ -62,6 +87,7 @@ private:
 
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;
+    Placement m_placement = Placement::below;
     bool m_open = false;
     // Set while the popover hides itself, so hideEvent tells our own hides from Qt's.
     bool m_hidingOnPurpose = false;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -205,3 +206,135 @@ TEST(AnchoredPopoverTest, OpenedWhileAModalDialogIsUpShowsAfterIt)
 }
 
 } // namespace
+
+namespace Tessary {
+namespace {
+
+struct PlacementCase
+{
+    const char *name;
+    AnchoredPopover::Placement placement;
+    Qt::LayoutDirection direction;
+    QRect anchor;
+    QSize size;
+    QPoint expected;
+};
+
+void PrintTo(const PlacementCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A screen of 1000 × 800 at the origin; popovers of 200 × 100 unless the case says otherwise.
+class AnchoredPopoverPlacementTest : public ::testing::TestWithParam<PlacementCase>
+{ };
+
+TEST_P(AnchoredPopoverPlacementTest, PlacesBesideTheAnchorAndOnScreen)
+{
+    const PlacementCase &c = GetParam();
+    EXPECT_EQ(AnchoredPopover::placedTopLeft(c.placement, c.anchor, c.size, QRect(0, 0, 1000, 800), c.direction),
+              c.expected);
+}
+
+using Placement = AnchoredPopover::Placement;
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnchoredPopoverPlacementTest,
+                         ::testing::Values(
+                             // Below: centred under the anchor, 4 apart; above it when there is no room below.
+                             PlacementCase{"BelowCentred", Placement::below, Qt::LeftToRight, QRect(400, 100, 100, 30),
+                                           QSize(200, 100), QPoint(349, 134)},
+                             PlacementCase{"BelowFlipsAbove", Placement::below, Qt::LeftToRight,
+                                           QRect(400, 740, 100, 30), QSize(200, 100), QPoint(349, 636)},
+                             // Leading in a left-to-right layout: to the left, its right edge 4 before the anchor's.
+                             PlacementCase{"LeadingLeftToRight", Placement::leading, Qt::LeftToRight,
+                                           QRect(700, 300, 100, 30), QSize(200, 100), QPoint(496, 264)},
+                             PlacementCase{"LeadingRightToLeft", Placement::leading, Qt::RightToLeft,
+                                           QRect(300, 300, 100, 30), QSize(200, 100), QPoint(404, 264)},
+                             PlacementCase{"TrailingLeftToRight", Placement::trailing, Qt::LeftToRight,
+                                           QRect(300, 300, 100, 30), QSize(200, 100), QPoint(404, 264)},
+                             // No room on the leading side: the trailing side.
+                             PlacementCase{"LeadingWithoutRoomGoesTrailing", Placement::leading, Qt::LeftToRight,
+                                           QRect(100, 300, 100, 30), QSize(200, 100), QPoint(204, 264)},
+                             PlacementCase{"TrailingWithoutRoomGoesLeading", Placement::trailing, Qt::LeftToRight,
+                                           QRect(850, 300, 100, 30), QSize(200, 100), QPoint(646, 264)},
+                             // Room on neither side: kept on screen.
+                             PlacementCase{"TooWideForEitherSide", Placement::leading, Qt::LeftToRight,
+                                           QRect(400, 300, 100, 30), QSize(600, 100), QPoint(0, 264)},
+                             // A tall popover near the bottom is lifted so that it ends at the screen's bottom; one
+                             // taller than the screen starts at its top.
+                             PlacementCase{"TallNearTheBottom", Placement::leading, Qt::LeftToRight,
+                                           QRect(700, 700, 100, 30), QSize(200, 400), QPoint(496, 400)},
+                             PlacementCase{"TallerThanTheScreen", Placement::leading, Qt::LeftToRight,
+                                           QRect(700, 100, 100, 30), QSize(200, 900), QPoint(496, 0)}),
+                         [](const ::testing::TestParamInfo<PlacementCase> &param) {
+                             return std::string(param.param.name);
+                         });
+
+// A window whose anchor sits at its right edge, as the inspector's buttons do.
+class SideAnchorWindow
+{
+public:
+    SideAnchorWindow()
+    {
+        window.setGeometry(200, 100, 500, 400);
+        auto *layout = new QVBoxLayout(&window);
+        anchor = new QPushButton(QStringLiteral("Anchor"), &window);
+        layout->addWidget(anchor, 0, Qt::AlignRight | Qt::AlignVCenter);
+        popover = new AnchoredPopover(anchor);
+        popover->setPlacement(AnchoredPopover::Placement::leading);
+        content = new QLabel(QStringLiteral("Content"));
+        content->setFixedSize(150, 80);
+        popover->setContentWidget(content);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget window;
+    QPushButton *anchor = nullptr;
+    AnchoredPopover *popover = nullptr;
+    QLabel *content = nullptr;
+};
+
+TEST(AnchoredPopoverSideTest, OpensTowardsTheLeadingSideAndFollowsItsContentsGrowth)
+{
+    SideAnchorWindow w;
+    w.popover->setOpen(true);
+    ASSERT_TRUE(w.popover->isVisible());
+    const QRect anchorRect(w.anchor->mapToGlobal(QPoint(0, 0)), w.anchor->size());
+    EXPECT_LT(w.popover->geometry().right(), anchorRect.left());
+    EXPECT_NEAR(w.popover->geometry().center().y(), anchorRect.center().y(), 1);
+
+    // The content grows (chips wrap onto more rows): the popover grows, stays centred beside the
+    // anchor, and stays on the screen.
+    w.content->setFixedSize(150, 300);
+    settle();
+    EXPECT_EQ(w.popover->height(), 300 + 2 * w.popover->frameWidth());
+    EXPECT_NEAR(w.popover->geometry().center().y(), anchorRect.center().y(), 1);
+    w.content->setFixedSize(150, 2000);
+    settle();
+    const QRect available = w.anchor->screen()->availableGeometry();
+    EXPECT_EQ(w.popover->geometry().top(), available.top());
+    EXPECT_LT(w.popover->geometry().right(), anchorRect.left());
+}
+
+TEST(AnchoredPopoverSideTest, ClosesWhenItsAnchorGoesAway)
+{
+    SideAnchorWindow w;
+    w.popover->setOpen(true);
+    ASSERT_TRUE(w.popover->isVisible());
+    QSignalSpy changes(w.popover, &AnchoredPopover::openChanged);
+    w.anchor->hide();
+    settle();
+    EXPECT_FALSE(w.popover->isOpen());
+    EXPECT_FALSE(w.popover->isVisible());
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_FALSE(changes.at(0).at(0).toBool());
+
+    // Shown again, it does not reopen by itself.
+    w.anchor->show();
+    settle();
+    EXPECT_FALSE(w.popover->isOpen());
+}
+
+} // namespace
+} // namespace Tessary
