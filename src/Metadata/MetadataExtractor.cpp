@@ -1,5 +1,7 @@
 #include "Metadata/MetadataExtractor.h"
 
+#include "Platform/DecimalFormat.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
@@ -141,43 +143,10 @@ std::optional<double> number(const QVariantMap &map, const QString &key)
     return value.toDouble();
 }
 
-// Rounds to tenths, ties to even, on the shortest decimal form of the value (2.45 → 24, 0.35 →
-// 4), as a count of tenths. Only for finite values below 2^52, which covers every non-whole double.
-qint64 roundedTenths(double value)
-{
-    const QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = digits.indexOf(u'.');
-    const QString integerPart = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    qint64 tenths = integerPart.toLongLong() * 10;
-    if (!fraction.isEmpty())
-        tenths += fraction.at(0).digitValue();
-    if (fraction.size() > 1) {
-        const QStringView rest = QStringView(fraction).mid(1);
-        // The shortest form has no trailing zeros: exactly "5" is a tie.
-        const bool tie = rest == u"5";
-        const bool above = !tie && rest.at(0) >= u'5';
-        if (above || (tie && tenths % 2 != 0))
-            ++tenths;
-    }
-    return value < 0 ? -tenths : tenths;
-}
-
 // The value in the current locale: no fraction digit when whole, exactly one otherwise.
 QString format(double value, QStringView suffix)
 {
-    const QLocale locale;
-    if (value == std::floor(value))
-        return locale.toString(value + 0.0, 'f', 0) + suffix; // + 0.0 turns −0 into 0
-    const qint64 tenths = roundedTenths(value);
-    const qint64 magnitude = tenths < 0 ? -tenths : tenths;
-    QString text;
-    if (tenths < 0)
-        text += locale.negativeSign();
-    text += locale.toString(magnitude / 10);
-    text += locale.decimalPoint();
-    text += locale.toString(magnitude % 10);
-    return text + suffix;
+    return formattedDecimal(value, value == std::floor(value) ? 0 : 1, QLocale()) + suffix;
 }
 
 std::optional<QString> formatFinite(std::optional<double> value, const QString &prefix, QStringView suffix)
