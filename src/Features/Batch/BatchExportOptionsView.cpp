@@ -153,7 +153,7 @@ void BatchExportOptionsView::buildForm()
         edited.format = ExportFormat(m_formatPicker->itemData(index).toInt());
         editSettings(edited);
     });
-    m_form->addRow(u"Format"_s, m_formatPicker);
+    addFormRow(u"Format"_s, m_formatPicker);
 
     // 2: quality, for the formats that have one.
     m_qualityRow = new QWidget(group);
@@ -187,7 +187,7 @@ void BatchExportOptionsView::buildForm()
     qualityLayout->addWidget(stepper);
     qualityLayout->addWidget(m_qualityValue);
     qualityLayout->addStretch();
-    m_form->addRow(u"Quality"_s, m_qualityRow);
+    addFormRow(u"Quality"_s, m_qualityRow);
 
     // 3: colour profile of the active recipe.
     m_colorProfilePicker = makePicker(u"Color profile"_s, group);
@@ -200,7 +200,7 @@ void BatchExportOptionsView::buildForm()
         m_outputColorProfile = profile;
         emit outputColorProfileEdited(profile);
     });
-    m_form->addRow(u"Color profile"_s, m_colorProfilePicker);
+    addFormRow(u"Color profile"_s, m_colorProfilePicker);
 
     // 4: destination.
     m_destinationPicker = makePicker(u"Destination"_s, group);
@@ -211,7 +211,7 @@ void BatchExportOptionsView::buildForm()
         edited.destinationMode = ExportDestinationMode(m_destinationPicker->itemData(index).toInt());
         editConfiguration(edited);
     });
-    m_form->addRow(u"Destination"_s, m_destinationPicker);
+    addFormRow(u"Destination"_s, m_destinationPicker);
 
     // 5a: the chosen folder.
     m_folderButton = new QPushButton(group);
@@ -220,7 +220,7 @@ void BatchExportOptionsView::buildForm()
         if (m_chooseFolder)
             m_chooseFolder();
     });
-    m_form->addRow(u"Folder"_s, m_folderButton);
+    addFormRow(u"Folder"_s, m_folderButton);
 
     // 5b: the subfolder beside each source, with its warning.
     m_subfolderField = new QLineEdit(group);
@@ -231,11 +231,11 @@ void BatchExportOptionsView::buildForm()
         edited.sourceSubfolderName = text;
         editConfiguration(edited);
     });
-    m_form->addRow(u"Subfolder name"_s, m_subfolderField);
+    addFormRow(u"Subfolder name"_s, m_subfolderField);
     m_subfolderWarning
         = new ExportWarningLabel(u"Enter one folder name without slashes, colons, or control characters."_s, group);
     m_subfolderWarning->setObjectName(u"sourceSubfolderWarning"_s);
-    m_form->addRow(QString(), m_subfolderWarning);
+    addFormRow(QString(), m_subfolderWarning);
 
     // 6, 7: file names.
     m_filenameTemplateField = new QLineEdit(group);
@@ -246,14 +246,14 @@ void BatchExportOptionsView::buildForm()
         edited.filenameTemplate = text;
         editConfiguration(edited);
     });
-    m_form->addRow(u"Filename template"_s, m_filenameTemplateField);
+    addFormRow(u"Filename template"_s, m_filenameTemplateField);
     m_templateHelp = new QLabel(u"Use {filename} for the source name and {index} for its batch position."_s, group);
     m_templateHelp->setObjectName(u"filenameTemplateHelp"_s);
     m_templateHelp->setTextFormat(Qt::PlainText);
     m_templateHelp->setWordWrap(true);
     m_templateHelp->setFont(TypeScale::secondary());
     Palette::followTextColor(m_templateHelp, Palette::TextColor::secondary);
-    m_form->addRow(m_templateHelp);
+    addSpanningFormRow(m_templateHelp);
 
     // 8: collision rule.
     m_collisionPicker = makePicker(u"If a file exists"_s, group);
@@ -264,7 +264,7 @@ void BatchExportOptionsView::buildForm()
         edited.collisionRule = CollisionRule(m_collisionPicker->itemData(index).toInt());
         editConfiguration(edited);
     });
-    m_form->addRow(u"If a file exists"_s, m_collisionPicker);
+    addFormRow(u"If a file exists"_s, m_collisionPicker);
 
     m_replaceWarning = new ExportWarningLabel(u"Replacement requires confirmation before export."_s, this);
     m_replaceWarning->setObjectName(u"replaceWarning"_s);
@@ -281,6 +281,53 @@ void BatchExportOptionsView::buildForm()
     });
     stack->addWidget(m_startButton);
     applyStartButtonColors();
+}
+
+void BatchExportOptionsView::addFormRow(const QString &label, QWidget *field)
+{
+    QLabel *labelWidget = nullptr;
+    if (!label.isEmpty()) {
+        labelWidget = new QLabel(label, field->parentWidget());
+        labelWidget->setTextFormat(Qt::PlainText);
+        labelWidget->setBuddy(field);
+    }
+    m_formRows.push_back({labelWidget, field, false});
+    m_form->addRow(labelWidget, field);
+    m_shownFormRows.push_back(true);
+}
+
+void BatchExportOptionsView::addSpanningFormRow(QWidget *field)
+{
+    m_formRows.push_back({nullptr, field, true});
+    m_form->addRow(field);
+    m_shownFormRows.push_back(true);
+}
+
+// The form holds only the rows shown. Qt's own row hiding loses rows for good once a row above
+// them was hidden and shown again in another order (they stay "visible" but are laid out 0 px
+// high), so the rows are taken out and the shown ones added back in their order.
+void BatchExportOptionsView::showFormRows(const std::vector<bool> &shown)
+{
+    if (shown == m_shownFormRows)
+        return;
+    m_shownFormRows = shown;
+    while (m_form->rowCount() > 0) {
+        const QFormLayout::TakeRowResult taken = m_form->takeRow(0);
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    }
+    for (std::size_t i = 0; i < m_formRows.size(); ++i) {
+        const FormRow &row = m_formRows[i];
+        if (shown[i]) {
+            if (row.spanning)
+                m_form->addRow(row.field);
+            else
+                m_form->addRow(row.label, row.field);
+        }
+        if (row.label)
+            row.label->setVisible(shown[i]);
+        row.field->setVisible(shown[i]);
+    }
 }
 
 void BatchExportOptionsView::setPhotoCount(qint64 photoCount)
@@ -334,7 +381,6 @@ void BatchExportOptionsView::refresh()
     m_title->setText(title(m_photoCount));
 
     selectData(m_formatPicker, int(m_settings.format));
-    m_form->setRowVisible(m_qualityRow, supportsQuality(m_settings.format));
     m_qualityValue->setText(qualityText(m_settings.quality));
     static_cast<QualityStepper *>(m_qualityStepper)->refresh();
 
@@ -344,15 +390,25 @@ void BatchExportOptionsView::refresh()
     selectData(m_destinationPicker, int(m_configuration.destinationMode));
     m_folderButton->setText(escapedMnemonics(folderLabel(m_configuration.chosenFolder)));
     m_folderButton->setAccessibleName(folderLabel(m_configuration.chosenFolder));
-    m_form->setRowVisible(m_folderButton, chosenFolderMode);
     setTextKeepingCursor(m_subfolderField, m_configuration.sourceSubfolderName);
-    m_form->setRowVisible(m_subfolderField, !chosenFolderMode);
-    m_form->setRowVisible(m_subfolderWarning,
-                          !chosenFolderMode && !SafePathComponent::isValid(m_configuration.sourceSubfolderName));
 
     setTextKeepingCursor(m_filenameTemplateField, m_configuration.filenameTemplate);
     selectData(m_collisionPicker, int(m_configuration.collisionRule));
     m_replaceWarning->setVisible(m_configuration.collisionRule == CollisionRule::replace);
+
+    std::vector<bool> shown(m_formRows.size(), true);
+    for (std::size_t i = 0; i < m_formRows.size(); ++i) {
+        const QWidget *field = m_formRows[i].field;
+        if (field == m_qualityRow)
+            shown[i] = supportsQuality(m_settings.format);
+        else if (field == m_folderButton)
+            shown[i] = chosenFolderMode;
+        else if (field == m_subfolderField)
+            shown[i] = !chosenFolderMode;
+        else if (field == m_subfolderWarning)
+            shown[i] = !chosenFolderMode && !SafePathComponent::isValid(m_configuration.sourceSubfolderName);
+    }
+    showFormRows(shown);
 
     const bool startEnabled = isStartEnabled(m_configuration);
     if (startEnabled != m_startButton->isEnabled()) {

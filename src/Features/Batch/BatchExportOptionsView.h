@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QFormLayout;
@@ -81,7 +82,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // One row of the form: its label (none for the rows without one) and its field, or a field
+    // spanning both columns.
+    struct FormRow
+    {
+        QWidget *label = nullptr;
+        QWidget *field = nullptr;
+        bool spanning = false;
+    };
+
     void buildForm();
+    void addFormRow(const QString &label, QWidget *field);
+    void addSpanningFormRow(QWidget *field);
+    void showFormRows(const std::vector<bool> &shown);
     void refresh();
     void applyWarningColors();
     void applyStartButtonColors();
@@ -97,6 +110,8 @@ private:
 
     QLabel *m_title = nullptr;
     QFormLayout *m_form = nullptr;
+    std::vector<FormRow> m_formRows;
+    std::vector<bool> m_shownFormRows;
     QComboBox *m_formatPicker = nullptr;
     QWidget *m_qualityRow = nullptr;
     QWidget *m_qualityStepper = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -59,10 +62,19 @@ public:
         emit box->activated(index);
     }
 
+    // A row counts as shown only when the layout gives it room: visible, at least one line of its
+    // text high and inside the view (a row can report itself visible yet be laid out 0 px high).
     bool rowShown(QWidget *field) const
     {
-        auto *form = view.findChild<QFormLayout *>();
-        return form->isRowVisible(field);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view.layout()->activate();
+        if (!field->isVisibleTo(&view))
+            return false;
+        int lineHeight = field->fontMetrics().height();
+        for (const QLabel *text : field->findChildren<QLabel *>())
+            lineHeight = std::min(lineHeight, text->fontMetrics().height());
+        const QRect box(field->mapTo(&view, QPoint(0, 0)), field->size());
+        return box.height() >= lineHeight && view.rect().contains(box);
     }
 
     QString qualityText() const { return child<QLabel>("qualityValue")->text(); }
@@ -185,6 +197,123 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"BesideSourceTooManyUtf8Bytes", ExportDestinationMode::sourceSubfolder, someFolder,
                         QString(91, QChar(0x00E9)), false, true}),
     [](const ::testing::TestParamInfo<DestinationCase> &param) { return std::string(param.param.name); });
+
+// A run of format and destination picks; after each pick every row the state calls for is laid
+// out in order, at least a text line high, inside the view, and every other row is hidden.
+struct PickSequenceCase
+{
+    const char *name;
+    ExportDestinationMode startMode;
+    QString subfolder;
+    std::vector<std::pair<const char *, const char *>> picks;
+};
+
+void PrintTo(const PickSequenceCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class PickSequenceTest : public ::testing::TestWithParam<PickSequenceCase>
+{ };
+
+TEST_P(PickSequenceTest, EveryRowOfTheStateIsLaidOutAfterEachPick)
+{
+    const PickSequenceCase &row = GetParam();
+    OptionsFixture fixture(configurationWith(row.startMode, std::nullopt, row.subfolder));
+    auto *form = fixture.view.findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    // The form's rows, top to bottom.
+    const std::vector<QWidget *> fields = {
+        fixture.picker("Format"),
+        fixture.child<QWidget>("qualityStepper")->parentWidget(),
+        fixture.picker("Color profile"),
+        fixture.picker("Destination"),
+        fixture.folderButton(),
+        fixture.child<QWidget>("sourceSubfolderNameField"),
+        fixture.child<QWidget>("sourceSubfolderWarning"),
+        fixture.child<QWidget>("filenameTemplateField"),
+        fixture.child<QWidget>("filenameTemplateHelp"),
+        fixture.picker("If a file exists"),
+    };
+    const auto checkRows = [&](const std::string &step) {
+        SCOPED_TRACE(step);
+        const ExportFormat format = fixture.view.settings().format;
+        const BatchExportConfiguration &configuration = fixture.view.configuration();
+        const bool folderMode = configuration.destinationMode == ExportDestinationMode::chosenFolder;
+        const std::vector<bool> expected = {
+            true,        format == ExportFormat::jpeg || format == ExportFormat::heic, true, true, folderMode,
+            !folderMode, !folderMode && configuration.sourceSubfolderName.isEmpty(),   true, true, true,
+        };
+        int lastBottom = -1;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            QWidget *field = fields[i];
+            ASSERT_NE(field, nullptr) << i;
+            EXPECT_EQ(fixture.rowShown(field), expected[i]) << "row " << i + 1;
+            if (!expected[i]) {
+                EXPECT_FALSE(field->isVisibleTo(&fixture.view)) << "row " << i + 1;
+                continue;
+            }
+            const int top = field->mapTo(&fixture.view, QPoint(0, 0)).y();
+            EXPECT_GE(top, lastBottom) << "row " << i + 1 << " out of order";
+            lastBottom = top + field->height();
+            if (auto *label = qobject_cast<QLabel *>(form->labelForField(field))) {
+                EXPECT_TRUE(fixture.rowShown(label)) << "label of row " << i + 1;
+                EXPECT_FALSE(label->text().isEmpty());
+            }
+        }
+    };
+    checkRows("start");
+    for (const auto &[pickerName, option] : row.picks) {
+        fixture.choose(pickerName, QString::fromUtf8(option));
+        checkRows(std::string(pickerName) + " " + option);
+    }
+    // Closing and opening the popover again shows the same rows.
+    fixture.view.hide();
+    fixture.view.show();
+    checkRows("reopened");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, PickSequenceTest,
+    ::testing::Values(
+        PickSequenceCase{"PngBesideJpeg",
+                         ExportDestinationMode::chosenFolder,
+                         "Kelvra Export",
+                         {{"Format", "PNG"}, {"Destination", "Beside Each Source"}, {"Format", "JPEG"}}},
+        PickSequenceCase{"PngChosenFolderJpeg",
+                         ExportDestinationMode::sourceSubfolder,
+                         "Kelvra Export",
+                         {{"Format", "PNG"}, {"Destination", "Chosen Folder"}, {"Format", "JPEG"}}},
+        PickSequenceCase{"TiffChosenFolderHeic",
+                         ExportDestinationMode::sourceSubfolder,
+                         "Kelvra Export",
+                         {{"Format", "TIFF"}, {"Destination", "Chosen Folder"}, {"Format", "HEIC"}}},
+        PickSequenceCase{
+            "HeicPngBesideHeic",
+            ExportDestinationMode::chosenFolder,
+            "Kelvra Export",
+            {{"Format", "HEIC"}, {"Format", "PNG"}, {"Destination", "Beside Each Source"}, {"Format", "HEIC"}}},
+        PickSequenceCase{"WarningRowThroughFormats",
+                         ExportDestinationMode::sourceSubfolder,
+                         "",
+                         {{"Format", "PNG"},
+                          {"Destination", "Chosen Folder"},
+                          {"Format", "JPEG"},
+                          {"Destination", "Beside Each Source"},
+                          {"Format", "TIFF"},
+                          {"Format", "JPEG"}}},
+        PickSequenceCase{"BackAndForth",
+                         ExportDestinationMode::chosenFolder,
+                         "Kelvra Export",
+                         {{"Destination", "Beside Each Source"},
+                          {"Format", "PNG"},
+                          {"Destination", "Chosen Folder"},
+                          {"Destination", "Beside Each Source"},
+                          {"Format", "JPEG"},
+                          {"Destination", "Chosen Folder"},
+                          {"Format", "TIFF"},
+                          {"Format", "HEIC"}}}),
+    [](const ::testing::TestParamInfo<PickSequenceCase> &param) { return std::string(param.param.name); });
 
 TEST(BatchExportOptionsViewTest, TypingTheSubfolderNameWarnsAndEnablesLive)
 {
