@@ -2,6 +2,7 @@
 
 #include "Platform/ExifBlock.h"
 #include "Platform/ImageEncodingError.h"
+#include "Platform/JpegEncoder.h"
 
 #include <QFile>
 #include <QThread>
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
@@ -174,87 +174,6 @@ QString iccNameOf(const PixelImage &image)
 }
 
 // ---- JPEG ----------------------------------------------------------------------------------
-// libjpeg reports errors by longjmp; the frames it jumps over hold plain data only.
-
-struct JpegJob
-{
-    const uchar *pixels = nullptr;
-    qsizetype stride = 0;
-    int width = 0;
-    int height = 0;
-    int quality = 0;
-    bool fullChroma = false;
-    const uchar *exif = nullptr;
-    unsigned exifSize = 0;
-    const uchar *icc = nullptr;
-    unsigned iccSize = 0;
-};
-
-struct JpegErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void jpegErrorExit(j_common_ptr info)
-{
-    auto *manager = reinterpret_cast<JpegErrorManager *>(info->err);
-    (*info->err->format_message)(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void jpegSilentMessage(j_common_ptr) { }
-
-void jpegSilentEmit(j_common_ptr, int) { }
-
-bool compressJpeg(FILE *file, const JpegJob &job, char *message)
-{
-    jpeg_compress_struct info;
-    JpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = jpegErrorExit;
-    errors.base.output_message = jpegSilentMessage;
-    errors.base.emit_message = jpegSilentEmit;
-    errors.message[0] = '\0';
-    jpeg_create_compress(&info);
-    if (setjmp(errors.jump)) {
-        std::memcpy(message, errors.message, JMSG_LENGTH_MAX);
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(job.width);
-    info.image_height = static_cast<JDIMENSION>(job.height);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA; // the alpha byte is skipped, no conversion pass
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, job.quality, TRUE);
-    info.dct_method = JDCT_ISLOW; // as fast as the fast DCT with SIMD, and accurate
-    const int lumaSampling = job.fullChroma ? 1 : 2;
-    info.comp_info[0].h_samp_factor = lumaSampling;
-    info.comp_info[0].v_samp_factor = lumaSampling;
-    for (int c = 1; c < 3; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&info, TRUE);
-    if (job.exifSize > 0)
-        jpeg_write_marker(&info, JPEG_APP0 + 1, job.exif, job.exifSize);
-    if (job.iccSize > 0)
-        jpeg_write_icc_profile(&info, job.icc, job.iccSize);
-    JSAMPROW rows[16];
-    while (info.next_scanline < info.image_height) {
-        const JDIMENSION first = info.next_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(16, info.image_height - first);
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = const_cast<JSAMPROW>(job.pixels + static_cast<qsizetype>(first + i) * job.stride);
-        jpeg_write_scanlines(&info, rows, count);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
 
 void writeJpeg(const PixelImage &image, const QString &path, const ImageEncodingOptions &options)
 {
@@ -266,21 +185,23 @@ void writeJpeg(const PixelImage &image, const QString &path, const ImageEncoding
     const QByteArray icc = iccProfileOf(image);
 
     const int quality = ImageDestination::codecQuality(options.quality);
-    JpegJob job;
+    JpegEncodingJob job;
     job.pixels = image.image().constBits();
     job.stride = image.image().bytesPerLine();
     job.width = image.width();
     job.height = image.height();
     job.quality = std::max(1, quality);
     job.fullChroma = quality >= s_jpegFullChromaQuality;
-    job.exif = reinterpret_cast<const uchar *>(app1.constData());
-    job.exifSize = static_cast<unsigned>(app1.size());
-    job.icc = reinterpret_cast<const uchar *>(icc.constData());
-    job.iccSize = static_cast<unsigned>(icc.size());
+    job.app1 = app1;
+    job.icc = icc;
 
     OutputFile file(path, format, false);
-    char message[JMSG_LENGTH_MAX] = {};
-    if (!compressJpeg(file.stream(format), job, message))
+    FILE *stream = file.stream(format);
+    const auto sink = [stream](const char *data, qsizetype size) {
+        return std::fwrite(data, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
+    };
+    QByteArray message;
+    if (!JpegEncoder::encode(job, JpegEncoder::bandCountFor(job), sink, &message))
         fail(format, QString::fromLocal8Bit(message));
     file.close(format);
     file.markComplete();

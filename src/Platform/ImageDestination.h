@@ -15,7 +15,7 @@ struct ImageEncodingOptions
     double quality = 0.9;
     ImageFileMetadata metadata;
     // Worker threads of the HEVC encoder; 0 chooses half the machine's threads (two exports run
-    // at once by default), never fewer than 1. Other formats encode on the calling thread.
+    // at once by default), never fewer than 1. JPEG spreads over the global pool by itself.
     int heicEncoderThreads = 0;
 };
 
@@ -27,6 +27,8 @@ struct ImageEncodingOptions
 // - JPEG (libjpeg-turbo, straight from the RGBA rows): quality mapped onto 1–100; chroma 4:2:0
 //   below quality 0.95, 4:4:4 from there up (where colour detail is what the user pays for); the
 //   EXIF block in APP1, the ICC profile in APP2, split into chunks when larger than one marker.
+//   A large image is encoded in horizontal bands on the global thread pool and joined into one
+//   file with restart markers (JpegEncoder): the same pixels as a one-thread encode.
 //   JPEG has no alpha: the colour channels are written as they are, which for premultiplied
 //   pixels is the image over black. Framed canvases are opaque, so exports never show this.
 // - PNG (libpng): zlib level 1 with the Sub and Paeth filters, several times faster than the
