@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -37,17 +38,25 @@ QUrl parentFolder(const QUrl &url)
     return QUrl::fromLocalFile(slash <= 0 ? u"/"_s : path.left(slash));
 }
 
-// The source files of the run, by path and by identity, each with the position of its photo, so
+// The source files of the run and of the whole list, by path and by identity, each with the
+// position of its photo in the run (or none for a photo of the list that is not in the run), so
 // that a destination can be told apart from the photo's own source.
 class RunSources
 {
 public:
-    RunSources(const QList<ImportedPhoto> &photos, const BatchCollisionResolver::FileIdentityOf &fileIdentity)
-        : m_photos(photos)
-        , m_fileIdentity(fileIdentity)
+    RunSources(const QList<ImportedPhoto> &photos, const QList<ImportedPhoto> &listPhotos,
+               const BatchCollisionResolver::FileIdentityOf &fileIdentity)
+        : m_fileIdentity(fileIdentity)
     {
         for (qsizetype i = 0; i < photos.size(); ++i)
-            m_byPath.insert(FileUrl::standardizedPath(photos.at(i).url), i);
+            add(photos.at(i).url, i);
+        QSet<QString> inRun;
+        for (const ImportedPhoto &photo : photos)
+            inRun.insert(FileUrl::standardizedPath(photo.url));
+        for (const ImportedPhoto &photo : listPhotos) {
+            if (!inRun.contains(FileUrl::standardizedPath(photo.url)))
+                add(photo.url, s_notInRun);
+        }
     }
 
     // Whether `destination`, an existing file, is the source of a photo other than `photoIndex`.
@@ -71,20 +80,28 @@ public:
     }
 
 private:
+    static constexpr qsizetype s_notInRun = -1;
+
+    void add(const QUrl &url, qsizetype index)
+    {
+        m_urls.append({url, index});
+        m_byPath.insert(FileUrl::standardizedPath(url), index);
+    }
+
     // Only a "Replace Existing" run that meets an existing file needs them: asked for once.
     void ensureIdentities()
     {
         if (m_identitiesKnown)
             return;
         m_identitiesKnown = true;
-        for (qsizetype i = 0; i < m_photos.size(); ++i) {
-            if (const auto identity = m_fileIdentity(m_photos.at(i).url))
-                m_byIdentity.insert(*identity, i);
+        for (const auto &[url, index] : std::as_const(m_urls)) {
+            if (const auto identity = m_fileIdentity(url))
+                m_byIdentity.insert(*identity, index);
         }
     }
 
-    const QList<ImportedPhoto> &m_photos;
     const BatchCollisionResolver::FileIdentityOf &m_fileIdentity;
+    QList<std::pair<QUrl, qsizetype>> m_urls;
     QMultiHash<QString, qsizetype> m_byPath;
     QMultiHash<BatchCollisionResolver::FileIdentity, qsizetype> m_byIdentity;
     bool m_identitiesKnown = false;
@@ -118,14 +135,14 @@ QUrl destinationFolder(const ImportedPhoto &photo, const BatchExportConfiguratio
 
 BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const BatchExportConfiguration &configuration,
                                     const ExportSettings &settings, RecipeScope recipeScope,
-                                    const RenderRecipe &batchRecipe,
-                                    const QHash<QUrl, RenderRecipe> &perPhotoRecipes) const
+                                    const RenderRecipe &batchRecipe, const QHash<QUrl, RenderRecipe> &perPhotoRecipes,
+                                    const QList<ImportedPhoto> &listPhotos) const
 {
     BatchExportPlan result;
     BatchCollisionResolver::Reservations reserved;
     QList<QUrl> outputFolders;
     QSet<QUrl> knownFolders;
-    RunSources sources(photos, fileIdentity);
+    RunSources sources(photos, listPhotos, fileIdentity);
     const QString extension = filenameExtension(settings.format);
 
     for (qsizetype i = 0; i < photos.size(); ++i) {
@@ -150,8 +167,8 @@ BatchExportPlan ExportPlanner::plan(const QList<ImportedPhoto> &photos, const Ba
             ++result.skipped;
             continue;
         }
-        // The writer refuses a job's own source; the source of another photo of the run is only
-        // visible here.
+        // The writer refuses a job's own source; the source of another photo, in the run or only
+        // in the list, is only visible here.
         if (resolution->replaceExisting && sources.isOtherSource(resolution->destination, i)) {
             result.failures.append(BatchExportFailure(
                 photo.filename(), UserFacingError::message(ImagePipelineError::destinationIsSource())));

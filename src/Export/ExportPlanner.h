@@ -40,12 +40,16 @@ struct ExportPlanner
     // file is kept by "Skip Existing" is counted as skipped; every other photo becomes a job with
     // FilenameTemplate's name for i, a destination unique within the run and the recipe that
     // RenderRecipe::resolve picks. Under "Replace Existing" a destination that is the source file
-    // of another photo of the run becomes a failure row instead (the run may still have to read
-    // it). outputFolders holds every distinct folder in natural path order, also one whose photos
-    // were all skipped; jobs and failures keep photo order.
+    // of another photo of the run, or of any photo of `listPhotos`, becomes a failure row instead
+    // (the run may still have to read it, and no photo of the list is ever written over; paths
+    // and device+inode both count). outputFolders holds every distinct folder in natural path
+    // order, also one whose photos were all skipped; jobs and failures keep photo order.
+    // `listPhotos` is the whole list the photos come from, excluded photos included (the photos
+    // themselves may or may not be among them).
     BatchExportPlan plan(const QList<ImportedPhoto> &photos, const BatchExportConfiguration &configuration,
                          const ExportSettings &settings, RecipeScope recipeScope, const RenderRecipe &batchRecipe,
-                         const QHash<QUrl, RenderRecipe> &perPhotoRecipes) const;
+                         const QHash<QUrl, RenderRecipe> &perPhotoRecipes,
+                         const QList<ImportedPhoto> &listPhotos) const;
 
     static void defaultCreateDirectory(const QUrl &folder);
     static bool defaultFileExists(const QUrl &url);

@@ -130,9 +130,9 @@ TEST(EndToEndTest, ImportPreviewAndExportAFolderOfPhotos)
     broker.retainDestination(QUrl::fromLocalFile(exportsPath));
     const QList<ImportedPhoto> included = photoSession.includedPhotos();
     ASSERT_EQ(included.size(), 2);
-    const BatchExportPlan plan
-        = ExportPlanner().plan(included, exportSession.configuration(), exportSession.settings(),
-                               photoSession.recipeScope(), photoSession.batchRecipe(), photoSession.photoRecipes());
+    const BatchExportPlan plan = ExportPlanner().plan(included, exportSession.configuration(), exportSession.settings(),
+                                                      photoSession.recipeScope(), photoSession.batchRecipe(),
+                                                      photoSession.photoRecipes(), photoSession.photos());
     ASSERT_EQ(plan.jobs.size(), 2);
     exportSession.start(plan, included.size());
     EXPECT_TRUE(exportSession.isExporting());

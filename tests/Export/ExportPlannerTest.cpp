@@ -91,13 +91,14 @@ BatchExportConfiguration besideSources(const QString &subfolder, CollisionRule r
     return configuration;
 }
 
+// The photos of the run are the included photos of a list that also holds `excludedPaths`.
 BatchExportPlan planWith(FakeDisk &disk, const QStringList &photoPaths, const BatchExportConfiguration &configuration,
-                         ExportFormat format = ExportFormat::jpeg)
+                         ExportFormat format = ExportFormat::jpeg, const QStringList &excludedPaths = {})
 {
     ExportSettings settings;
     settings.format = format;
     return disk.planner().plan(photosAt(photoPaths), configuration, settings, RecipeScope::batch,
-                               RenderRecipe::defaultRecipe(), {});
+                               RenderRecipe::defaultRecipe(), {}, photosAt(excludedPaths + photoPaths));
 }
 
 // Jobs as "photo name → destination path", with " (replace)" when the job may replace a file.
@@ -138,6 +139,7 @@ struct PlannerCase
     QStringList expectedFailures;
     QStringList expectedOutputFolders;
     QStringList expectedCreatedFolders;
+    QStringList excludedPhotos = {}; // photos of the list that are not in the run
 };
 
 void PrintTo(const PlannerCase &testCase, std::ostream *os)
@@ -156,7 +158,7 @@ TEST_P(ExportPlannerTest, PlansTheRun)
         disk.addFile(path);
     for (const QString &path : c.unwritableFolders)
         disk.unwritableFolders.insert(path);
-    const BatchExportPlan plan = planWith(disk, c.photos, c.configuration);
+    const BatchExportPlan plan = planWith(disk, c.photos, c.configuration, ExportFormat::jpeg, c.excludedPhotos);
     EXPECT_EQ(describeJobs(plan), c.expectedJobs);
     EXPECT_EQ(plan.skipped, c.expectedSkipped);
     EXPECT_EQ(describeFailures(plan), c.expectedFailures);
@@ -403,7 +405,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 {"a.jpg: " + UserFacingError::message(ImagePipelineError::destinationIsSource())},
                                 {"/p"},
-                                {}}),
+                                {}},
+                    PlannerCase{"AnExcludedPhotoIsNeverReplaced",
+                                chosenFolder("/p", CollisionRule::replace),
+                                {"/p/a.jpg", "/p/b.jpg"},
+                                {"/p/a.jpg", "/p/b.jpg", "/p/a_framed.jpg", "/p/b_framed.jpg"},
+                                {},
+                                {"b.jpg → /p/b_framed.jpg (replace)"},
+                                0,
+                                {"a.jpg: " + UserFacingError::message(ImagePipelineError::destinationIsSource())},
+                                {"/p"},
+                                {},
+                                {"/p/a_framed.jpg"}},
+                    PlannerCase{"AnExcludedPhotoIsNumberedAroundUnderAppend",
+                                chosenFolder("/p"),
+                                {"/p/a.jpg"},
+                                {"/p/a.jpg", "/p/a_framed.jpg"},
+                                {},
+                                {"a.jpg → /p/a_framed 2.jpg"},
+                                0,
+                                {},
+                                {"/p"},
+                                {},
+                                {"/p/a_framed.jpg"}}),
     [](const testing::TestParamInfo<PlannerCase> &param) { return std::string(param.param.name); });
 
 TEST(ExportPlannerRulesTest, SourceOfAnotherPhotoIsRecognisedByIdentity)
@@ -419,6 +443,24 @@ TEST(ExportPlannerRulesTest, SourceOfAnotherPhotoIsRecognisedByIdentity)
     EXPECT_EQ(describeJobs(plan), QStringList{"a_framed.jpg → /p/a_framed_framed.jpg"});
     EXPECT_EQ(describeFailures(plan),
               QStringList{"A.jpg: " + UserFacingError::message(ImagePipelineError::destinationIsSource())});
+}
+
+TEST(ExportPlannerRulesTest, AnExcludedPhotoIsRecognisedByIdentity)
+{
+    // The excluded photo "/q/keep.jpg" is a hard link of "/out/a_framed.jpg"; "/out/b_framed.jpg"
+    // is another name of the excluded "/p/B_framed.jpg" on a volume that ignores letter case.
+    FakeDisk disk;
+    disk.items.insert("/p/a.jpg", 1);
+    disk.items.insert("/p/b.jpg", 2);
+    disk.items.insert("/out/a_framed.jpg", 3);
+    disk.items.insert("/q/keep.jpg", 3);
+    disk.items.insert("/out/b_framed.jpg", 4);
+    disk.items.insert("/p/B_framed.jpg", 4);
+    const BatchExportPlan plan = planWith(disk, {"/p/a.jpg", "/p/b.jpg"}, chosenFolder("/out", CollisionRule::replace),
+                                          ExportFormat::jpeg, {"/q/keep.jpg", "/p/B_framed.jpg"});
+    EXPECT_EQ(describeJobs(plan), QStringList{});
+    const QString refused = UserFacingError::message(ImagePipelineError::destinationIsSource());
+    EXPECT_EQ(describeFailures(plan), (QStringList{"a.jpg: " + refused, "b.jpg: " + refused}));
 }
 
 TEST(ExportPlannerRulesTest, OneExistingFileUnderTwoSpellingsIsReplacedOnce)
@@ -452,7 +494,7 @@ TEST(ExportPlannerRulesTest, JobsCarryTheResolvedRecipeAndTheUnchangedSettings)
     const QHash<QUrl, RenderRecipe> perPhoto{{photos.at(1).url, own}};
 
     const BatchExportPlan selected
-        = disk.planner().plan(photos, chosenFolder("/out"), settings, RecipeScope::selected, batch, perPhoto);
+        = disk.planner().plan(photos, chosenFolder("/out"), settings, RecipeScope::selected, batch, perPhoto, photos);
     ASSERT_EQ(selected.jobs.size(), 2);
     EXPECT_EQ(selected.jobs.at(0).recipe, batch);
     EXPECT_EQ(selected.jobs.at(1).recipe, own);
@@ -460,7 +502,7 @@ TEST(ExportPlannerRulesTest, JobsCarryTheResolvedRecipeAndTheUnchangedSettings)
         EXPECT_EQ(job.settings, settings);
 
     const BatchExportPlan entireBatch
-        = disk.planner().plan(photos, chosenFolder("/out"), settings, RecipeScope::batch, batch, perPhoto);
+        = disk.planner().plan(photos, chosenFolder("/out"), settings, RecipeScope::batch, batch, perPhoto, photos);
     ASSERT_EQ(entireBatch.jobs.size(), 2);
     EXPECT_EQ(entireBatch.jobs.at(1).recipe, batch);
 }
@@ -545,6 +587,28 @@ TEST_F(ExportPlannerFileSystemTest, IdentityIsSharedByEveryNameOfOneFile)
     EXPECT_FALSE(ExportPlanner::defaultFileIdentity(url("gone")).has_value());
 }
 
+TEST_F(ExportPlannerFileSystemTest, RealPlanNeverReplacesAnExcludedPhotoUnderAnyName)
+{
+    // a_framed.jpg is an excluded photo of the list; b_framed.jpg is a hard link of another one.
+    writeFile("a.jpg");
+    writeFile("b.jpg");
+    writeFile("a_framed.jpg");
+    writeFile("kept.jpg");
+    writeFile("c_framed.jpg");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(path("kept.jpg")).constData(), QFile::encodeName(path("b_framed.jpg")).constData()),
+        0);
+    const QList<ImportedPhoto> included = photosAt({path("a.jpg"), path("b.jpg"), path("c.jpg")});
+    const QList<ImportedPhoto> list
+        = photosAt({path("a.jpg"), path("a_framed.jpg"), path("b.jpg"), path("c.jpg"), path("./sub/../kept.jpg")});
+    BatchExportConfiguration configuration = chosenFolder(m_dir.path(), CollisionRule::replace);
+    const BatchExportPlan plan = ExportPlanner().plan(included, configuration, ExportSettings{}, RecipeScope::batch,
+                                                      RenderRecipe::defaultRecipe(), {}, list);
+    EXPECT_EQ(describeJobs(plan), QStringList{"c.jpg → " + path("c_framed.jpg") + " (replace)"});
+    const QString refused = UserFacingError::message(ImagePipelineError::destinationIsSource());
+    EXPECT_EQ(describeFailures(plan), (QStringList{"a.jpg: " + refused, "b.jpg: " + refused}));
+}
+
 TEST_F(ExportPlannerFileSystemTest, RealPlanCreatesTheSubfoldersAndNumbersTakenNames)
 {
     ASSERT_TRUE(QDir().mkpath(path("Photos 2/Out")));
@@ -552,7 +616,7 @@ TEST_F(ExportPlannerFileSystemTest, RealPlanCreatesTheSubfoldersAndNumbersTakenN
     writeFile("Photos 2/Out/a_framed.jpg");
     const BatchExportPlan plan
         = ExportPlanner().plan(photosAt({path("Photos 10/a.jpg"), path("Photos 2/a.jpg")}), besideSources("Out"),
-                               ExportSettings{}, RecipeScope::batch, RenderRecipe::defaultRecipe(), {});
+                               ExportSettings{}, RecipeScope::batch, RenderRecipe::defaultRecipe(), {}, {});
     EXPECT_EQ(describeJobs(plan),
               (QStringList{"a.jpg → " + path("Photos 10/Out/a_framed.jpg"),
                            "a.jpg → " + path("Photos 2/Out/a_framed 2.jpg")}));

@@ -227,7 +227,8 @@ std::optional<QUrl> ExportFlow::requestSourceFolderGrant(const QUrl &sourceFolde
 BatchExportPlan ExportFlow::makeExportPlan() const
 {
     return m_planner.plan(m_session.includedPhotos(), m_exportSession.configuration(), m_exportSession.settings(),
-                          m_session.recipeScope(), m_session.batchRecipe(), m_session.photoRecipes());
+                          m_session.recipeScope(), m_session.batchRecipe(), m_session.photoRecipes(),
+                          m_session.photos());
 }
 
 void ExportFlow::cancelExport()

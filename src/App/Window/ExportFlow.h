@@ -90,8 +90,9 @@ public:
     // returns the folder the user chose, or none.
     std::optional<QUrl> requestSourceFolderGrant(const QUrl &sourceFolder, qsizetype position, qsizetype count);
 
-    // The plan of the included photos with the current configuration, settings and recipes. Makes
-    // the subfolders beside the sources.
+    // The plan of the included photos with the current configuration, settings and recipes; no
+    // photo of the list, excluded ones too, is written over. Makes the subfolders beside the
+    // sources.
     BatchExportPlan makeExportPlan() const;
 
     // Asks the running export to stop (the progress overlay's "Cancel" and Escape).

@@ -513,6 +513,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExportFlowReplaceTest,
                              return std::string(param.param.name);
                          });
 
+TEST(ExportFlowStartTest, ReplacingNeverPlansOverAnExcludedPhoto)
+{
+    auto gate = std::make_shared<ExportGate>();
+    FlowHarness harness(ExportGate::operation(gate));
+    // The photo's output name is taken by another photo of the list, excluded from the run.
+    harness.import({harness.writePhoto("A/a.jpg"), harness.writePhoto("Out/a_framed.jpg", 9)});
+    harness.session.toggleIncluded(harness.url("Out/a_framed.jpg"));
+    ASSERT_EQ(harness.session.includedPhotos().size(), 1);
+    harness.setConfiguration([&](BatchExportConfiguration &configuration) {
+        configuration.chosenFolder = harness.url("Out");
+        configuration.collisionRule = CollisionRule::replace;
+    });
+    harness.dialogs.script.alertAnswers.append(0);
+    harness.pressStart();
+
+    const BatchExportReportSheet *sheet = harness.waitForReportSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(gate->jobs().isEmpty());
+    ASSERT_EQ(sheet->report().failures.size(), 1);
+    EXPECT_EQ(sheet->report().failures.at(0).filename, "a.jpg");
+}
+
 TEST(ExportFlowStartTest, BesideSourcesGrantPanelsComeBeforeTheReplaceConfirmation)
 {
     FlowHarness harness(ExportGate::operation(std::make_shared<ExportGate>()));
