@@ -1,10 +1,12 @@
 #include "Features/Batch/AnchoredPopover.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -37,6 +39,9 @@ AnchoredPopover::AnchoredPopover(QWidget *anchor)
     layout->setContentsMargins(0, 0, 0, 0);
     // The popover is exactly as large as its content and follows it when rows appear or vanish.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_anchorShortcut = new QShortcut(this);
+    m_anchorShortcut->setContext(Qt::WindowShortcut);
+    connect(m_anchorShortcut, &QShortcut::activated, this, &AnchoredPopover::closeByUser);
 }
 
 AnchoredPopover::~AnchoredPopover()
@@ -109,8 +114,16 @@ void AnchoredPopover::showAtAnchor()
     setAttribute(Qt::WA_NoMouseReplay, false);
     adjustSize();
     placeAtAnchor();
+    takeAnchorShortcut();
     show();
     focusFirstControl();
+}
+
+void AnchoredPopover::takeAnchorShortcut()
+{
+    // Read at each opening: a button may set its shortcut again when its text changes.
+    const auto *button = qobject_cast<const QAbstractButton *>(m_anchor.data());
+    m_anchorShortcut->setKey(button ? button->shortcut() : QKeySequence());
 }
 
 void AnchoredPopover::placeAtAnchor()

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPointer>
 
+class QShortcut;
+
 namespace Tessary {
 
 // A frameless popup that hangs beside an anchor widget (usually the button that opens it) and
@@ -21,6 +23,10 @@ namespace Tessary {
 // button that toggles the popover closes it instead of opening it again at once. When the anchor
 // is hidden (its row goes away, its window closes) the popover closes with it and emits
 // openChanged(false).
+//
+// The anchor's shortcut: while the popover is open it holds the keyboard, so the shortcut of an
+// anchor button (a toolbar button's, say) would never reach the button. The popover carries the
+// same shortcut while it is open and closes on it, as a press on the anchor does.
 //
 // Modal windows: Qt closes every popup when a modal window opens. The popover treats that as a
 // pause, not a close: it stays open (no openChanged), and it shows itself again once no modal
@@ -77,6 +83,7 @@ protected:
 
 private:
     void showAtAnchor();
+    void takeAnchorShortcut();
     void placeAtAnchor();
     void focusFirstControl();
     void closeByUser();
@@ -87,6 +94,7 @@ private:
 
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;
+    QShortcut *m_anchorShortcut = nullptr;
     Placement m_placement = Placement::below;
     bool m_open = false;
     // Set while the popover hides itself, so hideEvent tells our own hides from Qt's.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -159,6 +160,27 @@ TEST(AnchoredPopoverTest, EscapeClosesIt)
     settle();
     EXPECT_FALSE(w.popover->isOpen());
     EXPECT_FALSE(w.popover->isVisible());
+}
+
+TEST(AnchoredPopoverTest, ItsAnchorsShortcutClosesItWhileOpen)
+{
+    PopoverWindow w;
+    w.anchor->setShortcut(QKeySequence(Qt::ALT | Qt::CTRL | Qt::Key_P));
+    auto *field = new QLineEdit;
+    w.popover->setContentWidget(field);
+    w.popover->setOpen(true);
+    ASSERT_TRUE(w.popover->isVisible());
+    QSignalSpy changes(w.popover, &AnchoredPopover::openChanged);
+    // A key the popover does not know is typed as usual.
+    QTest::keyClick(field, Qt::Key_P);
+    EXPECT_TRUE(w.popover->isOpen());
+    QTest::keyClick(field, Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(w.popover->isOpen());
+    EXPECT_FALSE(w.popover->isVisible());
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_FALSE(changes.at(0).at(0).toBool());
+    EXPECT_EQ(field->text(), "p");
 }
 
 TEST(AnchoredPopoverTest, StaysOpenBehindModalDialogsAndShowsAgainAfterThem)

@@ -177,6 +177,31 @@ TEST(ExportToolbarButtonTest, ShortcutOpensTheOptionsOnlyWhileEnabled)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.button->isShowingOptions(); }));
 }
 
+TEST(ExportToolbarButtonTest, ShortcutClosesTheOpenOptionsAsThePressDoes)
+{
+    ToolbarFixture fixture;
+    QSignalSpy changes(fixture.button, &ExportToolbarButton::showingOptionsChanged);
+    const auto pressShortcut
+        = [](QWidget *target) { QTest::keyClick(target, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier); };
+    pressShortcut(&fixture.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.button->isShowingOptions(); }));
+    AnchoredPopover *popover = fixture.button->optionsPopover();
+    ASSERT_TRUE(popover->isVisible());
+
+    // The open popover holds the keyboard: the keys reach its focused control.
+    QWidget *focused = popover->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    pressShortcut(focused);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.button->isShowingOptions(); }));
+    EXPECT_FALSE(popover->isVisible());
+
+    // And it opens again, as a second press of the button would.
+    pressShortcut(&fixture.window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.button->isShowingOptions(); }));
+    ASSERT_EQ(changes.count(), 3);
+    EXPECT_FALSE(changes.at(1).at(0).toBool());
+}
+
 TEST(ExportToolbarButtonTest, TitleFollowsTheFormatChosenInTheOptions)
 {
     ToolbarFixture fixture;
