@@ -3,7 +3,9 @@
 #include "App/Window/DropTargetOverlay.h"
 #include "App/Window/ExportFlow.h"
 #include "App/Window/MainToolbar.h"
+#include "App/Window/PresetFlow.h"
 #include "Features/Batch/ExportToolbarButton.h"
+#include "Features/Presets/PresetsToolbarButton.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
 #include "Persistence/PresetLibrary.h"
@@ -98,6 +100,14 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
 
     bindState();
 
+    // The trailing group reads "Add", "Presets", then the export button.
+    auto *presetsButton = new PresetsToolbarButton;
+    m_toolbar->addTrailingControl(presetsButton);
+    m_presetFlow = new PresetFlow(m_shared.presetLibrary, *m_session, *m_exportSession, m_shared.dialogs,
+                                  presetsButton, this);
+    m_presetFlow->setNoticePresenter(
+        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+
     auto *exportButton = new ExportToolbarButton;
     m_toolbar->addTrailingControl(exportButton);
     m_exportFlow
@@ -118,6 +128,7 @@ ContentView::~ContentView()
     stopAllAccess();
     // The child views hold callbacks into this window: they go before the objects they reach.
     delete m_exportFlow;
+    delete m_presetFlow;
     delete m_dropOverlay;
     delete m_splitter;
     delete m_toolbar;

@@ -27,6 +27,7 @@ class DropTargetOverlay;
 class EmptyStateView;
 class ExportFlow;
 class MainToolbar;
+class PresetFlow;
 class Preferences;
 class PresetLibrary;
 class PhotoSidebar;
@@ -47,6 +48,9 @@ class PreviewPane;
 // an import: "No New Photos" when nothing new was found, "Some Files Weren’t Added" listing up to
 // five failures. The selected photo is decoded for the preview whenever the selection changes; a
 // failure of the photo still selected raises "Couldn’t Preview Photo".
+//
+// Presets: the toolbar's "Presets" button and its manager popover; saving, applying, renaming,
+// duplicating and deleting are the PresetFlow's, whose notices come to this window's alert.
 //
 // Export: the toolbar's export button and its options popover, the checks before a run, the run's
 // progress in the preview pane and the report sheet are the ExportFlow's, whose notices come to
@@ -142,6 +146,7 @@ public:
     QWidget *inspectorColumn() const { return m_inspectorColumn; }
     DropTargetOverlay *dropOverlay() const { return m_dropOverlay; }
     ExportFlow *exportFlow() const { return m_exportFlow; }
+    PresetFlow *presetFlow() const { return m_presetFlow; }
 
     // At least minimumWidth × minimumHeight, and never less than the columns' minimums need.
     QSize minimumSizeHint() const override;
@@ -202,6 +207,7 @@ private:
     EmptyStateView *m_inspectorEmptyState = nullptr;
     DropTargetOverlay *m_dropOverlay = nullptr;
     ExportFlow *m_exportFlow = nullptr;
+    PresetFlow *m_presetFlow = nullptr;
 };
 
 } // namespace Tessary

@@ -1,0 +1,200 @@
+#include "App/Window/PresetFlow.h"
+
+#include "App/ExportSession.h"
+#include "App/PhotoSession.h"
+#include "Features/Batch/AnchoredPopover.h"
+#include "Features/Presets/PresetManagerView.h"
+#include "Features/Presets/PresetsToolbarButton.h"
+#include "Persistence/PresetLibrary.h"
+#include "Shared/UI/DialogService.h"
+#include "Shared/UserFacingError.h"
+
+#include <QWidget>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+const PhotoPreset *findPreset(const PresetLibrary &library, const QUuid &id)
+{
+    for (const PhotoPreset &preset : library.presets()) {
+        if (preset.id == id)
+            return &preset;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PresetFlow::PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSession &exportSession,
+                       DialogService &dialogs, PresetsToolbarButton *presetsButton, QWidget *window)
+    : QObject(window)
+    , m_library(library)
+    , m_session(session)
+    , m_exportSession(exportSession)
+    , m_dialogs(dialogs)
+    , m_presetsButton(presetsButton)
+    , m_window(window)
+{
+    m_presentNotice = [this](const QString &title, const QString &message) {
+        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+    };
+
+    // The manager's actions come back through a guard: the manager may outlive a call's flow.
+    const QPointer<PresetFlow> guard(this);
+    m_manager = new PresetManagerView(
+        m_library,
+        [guard] {
+            if (guard)
+                guard->saveCurrentPreset();
+        },
+        [guard](const QUuid &id) {
+            if (guard)
+                guard->applyPreset(id);
+        },
+        [guard](const QUuid &id) {
+            if (guard)
+                guard->renamePreset(id);
+        },
+        [guard](const QUuid &id) {
+            if (guard)
+                guard->duplicatePreset(id);
+        },
+        [guard](const QUuid &id) {
+            if (guard)
+                guard->deletePreset(id);
+        });
+
+    if (m_presetsButton) {
+        PresetsToolbarButton *button = m_presetsButton;
+        button->presetsPopover()->setContentWidget(m_manager);
+        button->setExporting(m_exportSession.isExporting());
+        connect(&m_exportSession, &ExportSession::isExportingChanged, button, &PresetsToolbarButton::setExporting);
+        // Each opening by the user starts from the first preset; a return from one of the
+        // manager's own prompts is no opening.
+        PresetManagerView *manager = m_manager;
+        connect(button, &PresetsToolbarButton::showingPresetsChanged, manager, [manager](bool showing) {
+            if (showing)
+                manager->prepareForOpening();
+        });
+    }
+}
+
+PresetFlow::~PresetFlow()
+{
+    // The manager calls back into this object: it goes with it.
+    delete m_manager.data();
+}
+
+bool PresetFlow::isShowingPresets() const
+{
+    return m_presetsButton && m_presetsButton->isShowingPresets();
+}
+
+void PresetFlow::setShowingPresets(bool showing)
+{
+    if (m_presetsButton)
+        m_presetsButton->setShowingPresets(showing);
+}
+
+void PresetFlow::setNoticePresenter(NoticePresenter presenter)
+{
+    m_presentNotice = std::move(presenter);
+}
+
+QWidget *PresetFlow::dialogParent() const
+{
+    return m_window ? m_window->window() : nullptr;
+}
+
+void PresetFlow::presentFailure(const QString &title, const std::exception_ptr &error)
+{
+    if (m_presentNotice)
+        m_presentNotice(title, UserFacingError::message(error));
+}
+
+std::optional<QString> PresetFlow::requestPresetName(const QString &title, const QString &prompt,
+                                                     const QString &defaultValue)
+{
+    TextPromptRequest request;
+    request.title = title;
+    request.message = u"Enter a name for this reusable collection of settings."_s;
+    request.defaultValue = defaultValue;
+    request.placeholder = u"Preset name"_s;
+    request.buttons = {prompt, u"Cancel"_s};
+    return m_dialogs.textPrompt(dialogParent(), request);
+}
+
+void PresetFlow::saveCurrentPreset()
+{
+    const std::optional<QString> name = requestPresetName(u"Save Preset"_s, u"Save"_s, QString());
+    if (!name)
+        return;
+    // Read after the prompt: its event loop may have let the settings change.
+    const PresetPayload payload(m_session.activeRecipe(), m_exportSession.settings(), m_exportSession.configuration());
+    try {
+        m_library.save(*name, payload);
+    } catch (...) {
+        presentFailure(u"Couldn’t Save Preset"_s, std::current_exception());
+    }
+}
+
+void PresetFlow::applyPreset(const QUuid &id)
+{
+    const PhotoPreset *preset = findPreset(m_library, id);
+    if (preset == nullptr)
+        return;
+    const PresetPayload payload = preset->payload;
+    m_session.apply(payload);
+    m_exportSession.apply(payload);
+    setShowingPresets(false);
+}
+
+void PresetFlow::renamePreset(const QUuid &id)
+{
+    const PhotoPreset *preset = findPreset(m_library, id);
+    if (preset == nullptr)
+        return;
+    const std::optional<QString> name = requestPresetName(u"Rename Preset"_s, u"Rename"_s, preset->name);
+    if (!name)
+        return;
+    try {
+        m_library.rename(id, *name);
+    } catch (...) {
+        presentFailure(u"Couldn’t Rename Preset"_s, std::current_exception());
+    }
+}
+
+void PresetFlow::duplicatePreset(const QUuid &id)
+{
+    try {
+        m_library.duplicate(id);
+    } catch (...) {
+        presentFailure(u"Couldn’t Duplicate Preset"_s, std::current_exception());
+    }
+}
+
+void PresetFlow::deletePreset(const QUuid &id)
+{
+    const PhotoPreset *preset = findPreset(m_library, id);
+    if (preset == nullptr)
+        return;
+    AlertRequest request;
+    request.title = u"Delete \u201C"_s + preset->name + u"\u201D?"_s;
+    request.message = u"This removes the saved preset. Imported logo assets and source photos are not changed."_s;
+    request.buttons = {u"Delete"_s, u"Cancel"_s};
+    request.style = AlertStyle::warning;
+    if (m_dialogs.alert(dialogParent(), request) != 0)
+        return;
+    try {
+        m_library.deletePreset(id);
+    } catch (...) {
+        presentFailure(u"Couldn’t Delete Preset"_s, std::current_exception());
+    }
+}
+
+} // namespace Tessary

@@ -1,0 +1,284 @@
+#include "Features/Presets/PresetManagerView.h"
+
+#include "Features/Batch/ExportWarningLabel.h"
+#include "Features/Presets/PresetRow.h"
+#include "Persistence/PresetLibrary.h"
+#include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/Icons.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+constexpr int padding = 18;
+constexpr int stackSpacing = 14;
+constexpr int contentMinimumHeight = 205;
+constexpr int titleSymbolSize = 18;
+constexpr int bannerSymbolSize = 14;
+constexpr int idRole = Qt::UserRole;
+
+QList<QUuid> idsOf(const QList<PhotoPreset> &presets)
+{
+    QList<QUuid> ids;
+    ids.reserve(presets.size());
+    for (const PhotoPreset &preset : presets)
+        ids.append(preset.id);
+    return ids;
+}
+
+std::optional<QUuid> firstOf(const QList<QUuid> &ids)
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids.first();
+}
+
+} // namespace
+
+PresetManagerView::PresetManagerView(PresetLibrary &library, Action saveCurrent, PresetAction apply,
+                                     PresetAction rename, PresetAction duplicate, PresetAction deletePreset,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_library(library)
+    , m_saveCurrentAction(std::move(saveCurrent))
+    , m_applyAction(std::move(apply))
+    , m_renameAction(std::move(rename))
+    , m_duplicateAction(std::move(duplicate))
+    , m_deleteAction(std::move(deletePreset))
+{
+    setFixedSize(fixedWidth, fixedHeight);
+    setAccessibleName(u"Presets"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(stackSpacing);
+    buildHeader();
+    buildBanner();
+    buildList();
+    buildActionRow();
+
+    connect(&m_library, &PresetLibrary::presetsChanged, this, &PresetManagerView::presetsChanged);
+    connect(&m_library, &PresetLibrary::loadErrorMessageChanged, this, [this] { refreshBanner(); });
+
+    refreshBanner();
+    fillList(m_library.presets());
+    m_listedIDs = idsOf(m_library.presets());
+    showSelection();
+    applyProminentColors();
+}
+
+PresetManagerView::~PresetManagerView() = default;
+
+void PresetManagerView::buildHeader()
+{
+    auto *header = new QHBoxLayout;
+    auto *symbol = new QLabel(this);
+    symbol->setPixmap(Icons::icon(u"square.stack.3d.up"_s).pixmap(titleSymbolSize, titleSymbolSize));
+    header->addWidget(symbol);
+    auto *title = new QLabel(u"Presets"_s, this);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(TypeScale::popoverTitle());
+    header->addWidget(title);
+    header->addStretch(1);
+
+    m_saveCurrent = new QPushButton(u"Save Current\u2026"_s, this);
+    connect(m_saveCurrent, &QPushButton::clicked, this, [this] {
+        if (m_saveCurrentAction)
+            m_saveCurrentAction();
+    });
+    header->addWidget(m_saveCurrent);
+    static_cast<QVBoxLayout *>(layout())->addLayout(header);
+}
+
+void PresetManagerView::buildBanner()
+{
+    m_banner = new QWidget(this);
+    auto *row = new QHBoxLayout(m_banner);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_bannerSymbol = new QLabel(m_banner);
+    m_bannerSymbol->setFixedSize(bannerSymbolSize, bannerSymbolSize);
+    row->addWidget(m_bannerSymbol, 0, Qt::AlignTop);
+    m_bannerText = new QLabel(m_banner);
+    // The library's message as it is: never a rich text, never cut.
+    m_bannerText->setTextFormat(Qt::PlainText);
+    m_bannerText->setWordWrap(true);
+    m_bannerText->setFont(TypeScale::secondary());
+    m_bannerText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    row->addWidget(m_bannerText, 1);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_banner);
+}
+
+void PresetManagerView::buildList()
+{
+    auto *stack = static_cast<QVBoxLayout *>(layout());
+    m_emptyState = new EmptyStateView(u"No Presets"_s, u"square.stack.3d.up.slash"_s,
+                                      u"Save the current frame, caption, logo, and export settings for reuse."_s, this);
+    m_emptyState->setMinimumHeight(contentMinimumHeight);
+    m_emptyState->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stack->addWidget(m_emptyState, 1);
+
+    m_list = new QListWidget(this);
+    m_list->setAccessibleName(u"Presets"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMinimumHeight(contentMinimumHeight);
+    m_list->setUniformItemSizes(true);
+    stack->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_fillingList)
+            return;
+        const QList<QListWidgetItem *> selected = m_list->selectedItems();
+        if (selected.isEmpty())
+            setSelection(std::nullopt);
+        else
+            setSelection(QUuid(selected.first()->data(idRole).toString()));
+    });
+}
+
+void PresetManagerView::buildActionRow()
+{
+    m_actionRow = new QWidget(this);
+    auto *row = new QHBoxLayout(m_actionRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_apply = new QPushButton(u"Apply"_s, m_actionRow);
+    row->addWidget(m_apply);
+    row->addStretch(1);
+    m_rename = new QPushButton(u"Rename\u2026"_s, m_actionRow);
+    row->addWidget(m_rename);
+    m_duplicate = new QPushButton(u"Duplicate"_s, m_actionRow);
+    row->addWidget(m_duplicate);
+    m_delete = new QPushButton(u"Delete"_s, m_actionRow);
+    row->addWidget(m_delete);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_actionRow);
+
+    connect(m_apply, &QPushButton::clicked, this, [this] { runOnSelection(m_applyAction); });
+    connect(m_rename, &QPushButton::clicked, this, [this] { runOnSelection(m_renameAction); });
+    connect(m_duplicate, &QPushButton::clicked, this, [this] { runOnSelection(m_duplicateAction); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { runOnSelection(m_deleteAction); });
+}
+
+void PresetManagerView::setSelection(const std::optional<QUuid> &id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
+    showSelection();
+    emit selectionChanged(m_selection);
+}
+
+void PresetManagerView::prepareForOpening()
+{
+    // Opened anew: nothing selected, then the first preset.
+    setSelection(std::nullopt);
+    setSelection(firstOf(m_listedIDs));
+}
+
+void PresetManagerView::presetsChanged(const QList<PhotoPreset> &presets)
+{
+    // Names and summaries may change under the same ids (a rename): the rows are made again.
+    fillList(presets);
+    const QList<QUuid> ids = idsOf(presets);
+    if (ids != m_listedIDs) {
+        m_listedIDs = ids;
+        if (m_selection && !ids.contains(*m_selection))
+            setSelection(firstOf(ids));
+        else if (!m_selection)
+            setSelection(firstOf(ids));
+    }
+    showSelection();
+}
+
+void PresetManagerView::refreshBanner()
+{
+    const std::optional<QString> &message = m_library.loadErrorMessage();
+    m_banner->setVisible(message.has_value());
+    const QString text = message.value_or(QString());
+    m_bannerText->setText(text);
+    const QString accessible = message ? u"Preset library warning: "_s + text : QString();
+    m_banner->setAccessibleName(accessible);
+    m_bannerText->setAccessibleName(accessible);
+}
+
+void PresetManagerView::fillList(const QList<PhotoPreset> &presets)
+{
+    m_fillingList = true;
+    m_list->clear();
+    for (const PhotoPreset &preset : presets) {
+        auto *item = new QListWidgetItem(m_list);
+        item->setData(idRole, preset.id.toString(QUuid::WithoutBraces));
+        // The item's own text is for assistive technologies and keyboard search; the row draws.
+        item->setData(Qt::AccessibleTextRole, preset.name);
+        auto *row = new PresetRow(preset);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+    m_fillingList = false;
+    const bool empty = presets.isEmpty();
+    m_emptyState->setVisible(empty);
+    m_list->setVisible(!empty);
+}
+
+void PresetManagerView::showSelection()
+{
+    m_fillingList = true;
+    m_list->clearSelection();
+    for (int index = 0; index < m_list->count(); ++index) {
+        QListWidgetItem *item = m_list->item(index);
+        if (m_selection && QUuid(item->data(idRole).toString()) == *m_selection) {
+            item->setSelected(true);
+            m_list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+            m_list->scrollToItem(item);
+            break;
+        }
+    }
+    m_fillingList = false;
+    m_actionRow->setEnabled(m_selection.has_value());
+}
+
+void PresetManagerView::runOnSelection(const PresetAction &action) const
+{
+    if (m_selection && action)
+        action(*m_selection);
+}
+
+void PresetManagerView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_applyingColors)
+        applyProminentColors();
+}
+
+void PresetManagerView::applyProminentColors()
+{
+    m_applyingColors = true;
+    // "Save Current…" and "Apply" are the prominent buttons: filled with the accent colour.
+    for (QPushButton *button : {m_saveCurrent, m_apply}) {
+        QPalette buttonPalette = palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            buttonPalette.setColor(group, QPalette::Button, palette().color(group, QPalette::Highlight));
+            buttonPalette.setColor(group, QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
+        }
+        button->setPalette(buttonPalette);
+    }
+    const QColor warning = ExportWarningLabel::warningColor(palette());
+    QPalette bannerPalette = m_bannerText->palette();
+    bannerPalette.setColor(QPalette::WindowText, warning);
+    m_bannerText->setPalette(bannerPalette);
+    m_bannerSymbol->setPixmap(
+        Icons::icon(u"exclamationmark.triangle.fill"_s, warning).pixmap(bannerSymbolSize, bannerSymbolSize));
+    m_applyingColors = false;
+}
+
+} // namespace Tessary

@@ -1,0 +1,105 @@
+#include "Features/Presets/PresetRow.h"
+
+#include "Models/BorderUnit.h"
+#include "Models/ExportFormat.h"
+#include "Shared/UI/Icons.h"
+#include "Shared/UI/Palette.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+constexpr int rowSpacing = 10;
+constexpr int textSpacing = 2;
+constexpr int symbolSize = 20;
+
+// TEMPORARY until the shared number helper lands: ties to even, −0 as 0.
+QString formattedDecimal(double value, int fractionDigits, const QLocale &locale)
+{
+    const double scale = std::pow(10.0, fractionDigits);
+    double rounded = std::nearbyint(value * scale) / scale;
+    if (rounded == 0)
+        rounded = 0;
+    return locale.toString(rounded, 'f', fractionDigits);
+}
+
+} // namespace
+
+PresetRow::PresetRow(const PhotoPreset &preset, QWidget *parent)
+    : QWidget(parent)
+    , m_preset(preset)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 3, 4, 3);
+    layout->setSpacing(rowSpacing);
+
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(symbolSize, symbolSize);
+    layout->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(textSpacing);
+    m_name = new QLabel(preset.name, this);
+    m_name->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_name);
+    m_summary = new QLabel(payloadSummary(preset.payload), this);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(false);
+    m_summary->setFont(TypeScale::secondary());
+    texts->addWidget(m_summary);
+    layout->addLayout(texts, 1);
+
+    setAccessibleName(preset.name);
+    setAccessibleDescription(m_summary->text());
+    applyColors();
+}
+
+QString PresetRow::systemImage() const
+{
+    return systemImage(m_preset.payload);
+}
+
+QString PresetRow::systemImage(const PresetPayload &payload)
+{
+    return payload.logo ? u"photo.badge.checkmark"_s : u"photo.on.rectangle"_s;
+}
+
+QString PresetRow::payloadSummary(const PresetPayload &payload, const QLocale &locale)
+{
+    const int fractionDigits = payload.borderUnit == BorderUnit::percent ? 1 : 0;
+    const QString separator = u" \u00B7 "_s;
+    return formattedDecimal(payload.borderWidth, fractionDigits, locale) + u' ' + suffix(payload.borderUnit)
+        + separator + (payload.captionEnabled ? u"caption"_s : u"no caption"_s) + separator
+        + (payload.logo ? u"logo"_s : u"no logo"_s) + separator + storedString(payload.exportFormat);
+}
+
+void PresetRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_applyingColors)
+        applyColors();
+}
+
+void PresetRow::applyColors()
+{
+    m_applyingColors = true;
+    // The symbol in the secondary colour, as the summary below the name.
+    const QColor secondary = Palette::Text::secondary(palette());
+    m_icon->setPixmap(Icons::icon(systemImage(), secondary).pixmap(symbolSize, symbolSize));
+    QPalette summaryPalette = m_summary->palette();
+    summaryPalette.setColor(QPalette::WindowText, secondary);
+    m_summary->setPalette(summaryPalette);
+    m_applyingColors = false;
+}
+
+} // namespace Tessary
