@@ -103,8 +103,8 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
     // The trailing group reads "Add", "Presets", then the export button.
     auto *presetsButton = new PresetsToolbarButton;
     m_toolbar->addTrailingControl(presetsButton);
-    m_presetFlow = new PresetFlow(m_shared.presetLibrary, *m_session, *m_exportSession, m_shared.dialogs,
-                                  presetsButton, this);
+    m_presetFlow
+        = new PresetFlow(m_shared.presetLibrary, *m_session, *m_exportSession, m_shared.dialogs, presetsButton, this);
     m_presetFlow->setNoticePresenter(
         [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
 

@@ -59,8 +59,7 @@ public:
 
     // The modal name prompt: the text as typed when `prompt` (the first button) ended it; none
     // otherwise.
-    std::optional<QString> requestPresetName(const QString &title, const QString &prompt,
-                                             const QString &defaultValue);
+    std::optional<QString> requestPresetName(const QString &title, const QString &prompt, const QString &defaultValue);
 
     void saveCurrentPreset();
     // Closes the popover once the preset is found; an unknown id does nothing.

@@ -78,8 +78,8 @@ QString PresetRow::payloadSummary(const PresetPayload &payload, const QLocale &l
 {
     const int fractionDigits = payload.borderUnit == BorderUnit::percent ? 1 : 0;
     const QString separator = u" \u00B7 "_s;
-    return formattedDecimal(payload.borderWidth, fractionDigits, locale) + u' ' + suffix(payload.borderUnit)
-        + separator + (payload.captionEnabled ? u"caption"_s : u"no caption"_s) + separator
+    return formattedDecimal(payload.borderWidth, fractionDigits, locale) + u' ' + suffix(payload.borderUnit) + separator
+        + (payload.captionEnabled ? u"caption"_s : u"no caption"_s) + separator
         + (payload.logo ? u"logo"_s : u"no logo"_s) + separator + storedString(payload.exportFormat);
 }
 

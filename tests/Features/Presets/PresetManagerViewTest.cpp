@@ -68,8 +68,7 @@ TEST_P(PresetSummaryTest, ReadsWidthUnitCaptionLogoAndFormat)
 
     EXPECT_EQ(PresetRow::payloadSummary(payload), QString::fromUtf8(row.expected));
     // A logo that is switched off still counts as a logo.
-    EXPECT_EQ(PresetRow::systemImage(payload),
-              row.logoEnabled ? u"photo.badge.checkmark"_s : u"photo.on.rectangle"_s);
+    EXPECT_EQ(PresetRow::systemImage(payload), row.logoEnabled ? u"photo.badge.checkmark"_s : u"photo.on.rectangle"_s);
 
     PhotoPreset preset{QUuid::createUuid(), u"<b>Bold</b> & plain"_s, payload, {}, {}};
     const PresetRow shown(preset);
@@ -173,7 +172,8 @@ TEST_F(PresetManagerViewTest, AnEmptyLibraryShowsTheEmptyStateAndOnlySaveIsEnabl
     EXPECT_FALSE(view->banner()->isVisible());
     EXPECT_TRUE(view->emptyState()->isVisible());
     EXPECT_EQ(view->emptyState()->title(), u"No Presets"_s);
-    EXPECT_EQ(view->emptyState()->message(), u"Save the current frame, caption, logo, and export settings for reuse."_s);
+    EXPECT_EQ(view->emptyState()->message(),
+              u"Save the current frame, caption, logo, and export settings for reuse."_s);
     EXPECT_GE(view->emptyState()->height(), 205);
     EXPECT_FALSE(view->list()->isVisible());
     EXPECT_FALSE(view->actionRow()->isEnabled());
@@ -206,8 +206,8 @@ TEST_F(PresetManagerViewTest, AnUnreadableFileShowsTheLibrarysMessageWrappedAbov
 
     // The whole message fits in the banner's width on as many lines as it needs.
     const QFontMetrics metrics(view->bannerText()->font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, view->bannerText()->width(), 10'000), Qt::TextWordWrap,
-                                              message);
+    const QRect needed
+        = metrics.boundingRect(QRect(0, 0, view->bannerText()->width(), 10'000), Qt::TextWordWrap, message);
     EXPECT_GE(view->bannerText()->height(), needed.height());
     EXPECT_LE(view->banner()->geometry().right(), view->width());
     if (metrics.horizontalAdvance(message) > view->bannerText()->width()) {
@@ -235,11 +235,10 @@ TEST_F(PresetManagerViewTest, OpeningSelectsTheFirstPresetAndTheButtonsActOnTheS
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
     EXPECT_EQ(selectedName(*view, *library), u"Travel"_s);
 
-    for (QPushButton *button : {view->applyButton(), view->renameButton(), view->duplicateButton(),
-                                view->deleteButton()})
+    for (QPushButton *button :
+         {view->applyButton(), view->renameButton(), view->duplicateButton(), view->deleteButton()})
         QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(calls, QStringList({u"apply Travel"_s, u"rename Travel"_s, u"duplicate Travel"_s,
-                                  u"delete Travel"_s}));
+    EXPECT_EQ(calls, QStringList({u"apply Travel"_s, u"rename Travel"_s, u"duplicate Travel"_s, u"delete Travel"_s}));
 
     // A later opening starts from the first preset again.
     view->prepareForOpening();
