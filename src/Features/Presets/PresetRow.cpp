@@ -2,6 +2,7 @@
 
 #include "Models/BorderUnit.h"
 #include "Models/ExportFormat.h"
+#include "Platform/DecimalFormat.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
@@ -10,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,16 +21,6 @@ namespace {
 constexpr int rowSpacing = 10;
 constexpr int textSpacing = 2;
 constexpr int symbolSize = 20;
-
-// TEMPORARY until the shared number helper lands: ties to even, −0 as 0.
-QString formattedDecimal(double value, int fractionDigits, const QLocale &locale)
-{
-    const double scale = std::pow(10.0, fractionDigits);
-    double rounded = std::nearbyint(value * scale) / scale;
-    if (rounded == 0)
-        rounded = 0;
-    return locale.toString(rounded, 'f', fractionDigits);
-}
 
 } // namespace
 

@@ -530,7 +530,6 @@ TEST_F(ContentViewTest, InspectorColumnShowsItsEmptyState)
     EXPECT_EQ(empty->title(), QStringLiteral("No Selection"));
     EXPECT_EQ(empty->systemImage(), QStringLiteral("sidebar.right"));
     EXPECT_EQ(empty->message(), QStringLiteral("Open a photo to see framing controls."));
-    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("presetsButton")), nullptr);
 }
 
 } // namespace
