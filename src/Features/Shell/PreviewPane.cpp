@@ -71,7 +71,7 @@ QWidget *centredAcross(EmptyStateView *content, QWidget *parent)
     return page;
 }
 
-// An indeterminate indicator with its label under it, in the platform's default colours.
+// An indeterminate indicator with its label under it; the pane gives it the backdrop's colours.
 QWidget *progressIndicator(const QString &label, const QString &name, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -372,8 +372,19 @@ void PreviewPane::refresh()
 
 void PreviewPane::applyBackdrop()
 {
-    m_emptyState->setPrimaryForegroundColor(primaryForegroundColor(m_backdrop));
-    m_emptyState->setSecondaryForegroundColor(secondaryForegroundColor(m_backdrop));
+    // Every state is drawn straight on the backdrop, so each takes the backdrop's foreground
+    // colours: the window's own would vanish on a backdrop unlike the appearance (dark text on
+    // the black backdrop).
+    for (EmptyStateView *state : {m_emptyState, m_unavailableState}) {
+        state->setPrimaryForegroundColor(primaryForegroundColor(m_backdrop));
+        state->setSecondaryForegroundColor(secondaryForegroundColor(m_backdrop));
+    }
+    QPalette indicatorColors = Palette::forScheme(foregroundColorScheme(m_backdrop));
+    indicatorColors.setColor(QPalette::WindowText, primaryForegroundColor(m_backdrop));
+    for (QWidget *page : {m_decodingPage, m_renderingPage}) {
+        for (QWidget *indicator : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            indicator->setPalette(indicatorColors);
+    }
 
     // The menu takes the look of the backdrop's scheme: dark on the dark backdrops, light on the
     // light ones.

@@ -42,7 +42,8 @@ class ExportProgressOverlay;
 // What the pane shows, the first that applies: "Decoding selected preview…" while a decode runs;
 // the "Ready for a Photo" empty state without a photo; the queue's image, scaled to fit within a
 // 42 px margin with a soft shadow; "Preview Unavailable" with the queue's error text; else
-// "Rendering preview…". The pane raises no alert of its own.
+// "Rendering preview…". The pane raises no alert of its own. Every state is drawn in the
+// backdrop's foreground colours, so it reads on any backdrop in either appearance.
 class PreviewPane : public QWidget
 {
     Q_OBJECT

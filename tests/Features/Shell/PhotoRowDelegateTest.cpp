@@ -1,6 +1,7 @@
 #include "Features/Shell/PhotoRowDelegate.h"
 #include "Features/Shell/PhotoListModel.h"
 #include "Shared/UI/Palette.h"
+#include "Support/ColorContrast.h"
 #include "Support/ImportedPhotoFixtures.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <ostream>
 
 using namespace Tessary;
+using Tessary::Test::contrast;
 using Tessary::Test::makeImportedPhoto;
 
 namespace {
@@ -37,22 +39,6 @@ public:
 private:
     QString m_previous;
 };
-
-double relativeLuminance(const QColor &color)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-// The contrast ratio of two opaque colours, 1 (equal) to 21 (black on white).
-double contrast(const QColor &a, const QColor &b)
-{
-    const double lighter = std::max(relativeLuminance(a), relativeLuminance(b));
-    const double darker = std::min(relativeLuminance(a), relativeLuminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
 
 struct CheckboxCase
 {

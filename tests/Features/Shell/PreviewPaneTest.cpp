@@ -3,6 +3,8 @@
 #include "Platform/CancellationError.h"
 #include "Shared/UI/EmptyStateView.h"
 #include "Shared/UI/Palette.h"
+#include "Support/AppearanceTestSupport.h"
+#include "Support/ColorContrast.h"
 #include "Support/ImportedPhotoFixtures.h"
 #include "Support/QtTestPrinting.h"
 #include "Support/WrappedLabelFit.h"
@@ -17,12 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 
 using namespace Tessary;
+using Tessary::Test::contrast;
 using Tessary::Test::makeFlatImportedPhoto;
 using Tessary::Test::showsWholeText;
 
@@ -180,6 +185,92 @@ INSTANTIATE_TEST_SUITE_P(
                                      QColor::fromRgbF(0, 0, 0, 0.66f), Palette::Backdrop::white()}),
     [](const ::testing::TestParamInfo<EmptyColorCase> &param) { return std::string(param.param.name); });
 
+// Every state of the pane is drawn on the backdrop and must read on it, whatever the window's
+// own appearance: the title of each state stands out from the backdrop by at least 4.5:1.
+struct StateContrastCase
+{
+    const char *name;
+    PreviewBackdrop backdrop;
+    ColorScheme scheme;
+};
+
+void PrintTo(const StateContrastCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PreviewStateContrastTest : public ::testing::TestWithParam<StateContrastCase>
+{ };
+
+TEST_P(PreviewStateContrastTest, EveryStatesTextReadsOnTheBackdrop)
+{
+    const StateContrastCase &row = GetParam();
+    ApplicationPaletteGuard paletteGuard;
+    setApplicationPalette(Palette::forScheme(row.scheme));
+    PaneHarness harness;
+    harness.pane.setBackdrop(row.backdrop);
+    harness.show();
+    const QColor fill = color(row.backdrop);
+    // The strongest contrast of any drawn pixel of the text with the backdrop.
+    const auto drawnContrast = [&](const QWidget *text) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage drawn = harness.pane.grab().toImage();
+        const QRect area = QRect(text->mapTo(&harness.pane, QPoint(0, 0)), text->size()) & drawn.rect();
+        double strongest = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                strongest = std::max(strongest, contrast(drawn.pixelColor(x, y), fill));
+        }
+        return strongest;
+    };
+    const auto indicatorText = [&](const char *name) {
+        auto *indicator = harness.pane.findChild<QWidget *>(QString::fromLatin1(name));
+        return indicator ? indicator->findChild<QLabel *>() : nullptr;
+    };
+
+    harness.pane.setLoading(true);
+    QLabel *decoding = indicatorText("decodingIndicator");
+    ASSERT_NE(decoding, nullptr);
+    ASSERT_TRUE(decoding->isVisible());
+    EXPECT_EQ(decoding->text(), "Decoding selected preview…");
+    EXPECT_GE(drawnContrast(decoding), 4.5) << "decoding";
+
+    harness.renderer.hold();
+    harness.pane.setPhoto(makeFlatImportedPhoto("IMG_0042.jpg", red));
+    harness.pane.setLoading(false);
+    ASSERT_EQ(harness.pane.content(), PreviewPane::Content::rendering);
+    QLabel *rendering = indicatorText("renderingIndicator");
+    ASSERT_NE(rendering, nullptr);
+    ASSERT_TRUE(rendering->isVisible());
+    EXPECT_EQ(rendering->text(), "Rendering preview…");
+    EXPECT_GE(drawnContrast(rendering), 4.5) << "rendering";
+
+    harness.renderer.failWith("The photo could not be framed.");
+    harness.renderer.release();
+    ASSERT_TRUE(harness.waitFor(PreviewPane::Content::unavailable));
+    auto *unavailable = harness.pane.findChild<EmptyStateView *>("previewUnavailableState");
+    ASSERT_NE(unavailable, nullptr);
+    const auto *title = unavailable->findChild<QLabel *>("emptyStateTitle");
+    ASSERT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "Preview Unavailable");
+    EXPECT_GE(drawnContrast(title), 4.5) << "unavailable title";
+    EXPECT_GE(drawnContrast(unavailable->findChild<QLabel *>("emptyStateMessage")), 4.5) << "unavailable message";
+    EXPECT_EQ(unavailable->titleColor(), primaryForegroundColor(row.backdrop));
+    EXPECT_EQ(unavailable->messageColor(), secondaryForegroundColor(row.backdrop));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backdrops, PreviewStateContrastTest,
+    ::testing::Values(StateContrastCase{"BlackInLight", PreviewBackdrop::black, ColorScheme::light},
+                      StateContrastCase{"BlackInDark", PreviewBackdrop::black, ColorScheme::dark},
+                      StateContrastCase{"CharcoalInLight", PreviewBackdrop::charcoal, ColorScheme::light},
+                      StateContrastCase{"GrayInLight", PreviewBackdrop::gray, ColorScheme::light},
+                      StateContrastCase{"GrayInDark", PreviewBackdrop::gray, ColorScheme::dark},
+                      StateContrastCase{"LightGrayInDark", PreviewBackdrop::lightGray, ColorScheme::dark},
+                      StateContrastCase{"WhiteInLight", PreviewBackdrop::white, ColorScheme::light},
+                      StateContrastCase{"WhiteInDark", PreviewBackdrop::white, ColorScheme::dark}),
+    [](const ::testing::TestParamInfo<StateContrastCase> &param) { return std::string(param.param.name); });
+
 // The message wraps onto as many lines as the pane's width asks for, and every line shows: a
 // pane narrower than the window allows, the narrowest column, the ideal one and a wide one.
 class PreviewEmptyStateWidthTest : public ::testing::TestWithParam<int>
@@ -260,8 +351,8 @@ TEST(PreviewPaneTest, ARenderErrorShowsUntilALaterRenderSucceeds)
     EXPECT_EQ(unavailable->title(), "Preview Unavailable");
     EXPECT_EQ(unavailable->systemImage(), "exclamationmark.triangle");
     EXPECT_EQ(unavailable->message(), "The recipe has <b>no</b> size.");
-    // Shown as it is, in the default colours.
-    EXPECT_FALSE(unavailable->primaryForegroundColor().has_value());
+    // Shown as it is, in the backdrop's colours (white by default).
+    EXPECT_EQ(unavailable->titleColor(), primaryForegroundColor(PreviewBackdrop::white));
 
     harness.renderer.failWith(std::nullopt);
     harness.pane.setRecipe(recipeWithBorder(60));

@@ -1,8 +1,8 @@
 #include "Shared/UI/AppearanceController.h"
 
-#include "AppearanceTestSupport.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/Preferences.h"
+#include "Support/AppearanceTestSupport.h"
 
 #include <QApplication>
 #include <QSettings>

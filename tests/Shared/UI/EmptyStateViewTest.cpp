@@ -1,7 +1,7 @@
 #include "Shared/UI/EmptyStateView.h"
 
-#include "AppearanceTestSupport.h"
 #include "Shared/UI/Palette.h"
+#include "Support/AppearanceTestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Shared/UI/Icons.h"
 
-#include "AppearanceTestSupport.h"
 #include "Shared/UI/Palette.h"
+#include "Support/AppearanceTestSupport.h"
 
 #include <QApplication>
 #include <QImage>

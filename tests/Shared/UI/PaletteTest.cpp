@@ -1,6 +1,6 @@
 #include "Shared/UI/Palette.h"
 
-#include "AppearanceTestSupport.h"
+#include "Support/AppearanceTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
