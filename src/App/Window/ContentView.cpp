@@ -6,11 +6,11 @@
 #include "App/Window/PresetFlow.h"
 #include "Features/Batch/ExportToolbarButton.h"
 #include "Features/Presets/PresetsToolbarButton.h"
+#include "Features/Shell/InspectorView.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
 #include "Persistence/PresetLibrary.h"
 #include "Shared/UI/DialogService.h"
-#include "Shared/UI/EmptyStateView.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/Preferences.h"
 
@@ -146,20 +146,25 @@ void ContentView::buildColumns(const Operations &operations)
     m_previewPane = new PreviewPane([this] { cancelExport(); }, operations.renderPreview, m_splitter);
     applyWidths(m_previewPane, previewWidths);
 
-    // The inspector's controls come with the framing editors; until then its empty state.
-    m_inspectorColumn = new QWidget(m_splitter);
-    m_inspectorColumn->setAccessibleName(u"Inspector"_s);
-    auto *inspectorLayout = new QVBoxLayout(m_inspectorColumn);
-    m_inspectorEmptyState = new EmptyStateView(u"No Selection"_s, u"sidebar.right"_s,
-                                               u"Open a photo to see framing controls."_s, m_inspectorColumn);
-    inspectorLayout->addStretch(1);
-    inspectorLayout->addWidget(m_inspectorEmptyState);
-    inspectorLayout->addStretch(1);
-    applyWidths(m_inspectorColumn, inspectorWidths);
+    // Every edit reads the active recipe afresh and writes it through the session; the scope
+    // changes through the session's scope write. The export flow exists only after the columns.
+    m_inspector = new InspectorView(
+        RecipeBinding{[this] { return m_session->activeRecipe(); },
+                      [this](const RenderRecipe &recipe) { m_session->applyRecipe(recipe); }},
+        RecipeScopeBinding{[this] { return m_session->recipeScope(); },
+                           [this](RecipeScope scope) { m_session->setScope(scope); }},
+        // The logo card's import and remove actions: none yet.
+        {}, {},
+        [this] {
+            if (m_exportFlow)
+                m_exportFlow->setShowingExportOptions(true);
+        },
+        m_splitter);
+    applyWidths(m_inspector, inspectorWidths);
 
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_previewPane);
-    m_splitter->addWidget(m_inspectorColumn);
+    m_splitter->addWidget(m_inspector);
     // Extra width goes to the preview; the side columns keep their ideal widths.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -218,6 +223,32 @@ void ContentView::bindState()
     refreshBackdrop();
     refreshControls();
     refreshTitle();
+    bindInspector();
+}
+
+void ContentView::bindInspector()
+{
+    PhotoSession *session = m_session.get();
+    ExportSession *exports = m_exportSession.get();
+    InspectorView *inspector = m_inspector;
+    // The session's selected photo, not the preview loader's, which lags behind.
+    connect(session, &PhotoSession::selectedPhotoChanged, inspector, &InspectorView::setPhoto);
+    connect(session, &PhotoSession::photosChanged, inspector,
+            [inspector](const QList<ImportedPhoto> &photos) { inspector->setPhotoCount(photos.size()); });
+    connect(session, &PhotoSession::includedPhotosChanged, inspector,
+            [inspector](const QList<ImportedPhoto> &photos) { inspector->setExportPhotoCount(photos.size()); });
+    connect(session, &PhotoSession::activeRecipeChanged, inspector, &InspectorView::setRecipe);
+    connect(session, &PhotoSession::recipeScopeChanged, inspector, &InspectorView::setRecipeScope);
+    connect(exports, &ExportSession::settingsChanged, inspector, &InspectorView::setExportSettings);
+    connect(exports, &ExportSession::isExportingChanged, inspector, &InspectorView::setExporting);
+
+    inspector->setPhotoCount(session->photos().size());
+    inspector->setExportPhotoCount(session->includedPhotos().size());
+    inspector->setRecipeScope(session->recipeScope());
+    inspector->setRecipe(session->activeRecipe());
+    inspector->setExportSettings(exports->settings());
+    inspector->setExporting(exports->isExporting());
+    inspector->setPhoto(session->selectedPhoto());
 }
 
 std::optional<PresentedError> ContentView::importMessage(const ImportOutcome &outcome)
@@ -325,6 +356,11 @@ QSize ContentView::minimumSizeHint() const
 {
     // The columns' own minimums add up to more than the window's minimum width.
     return QWidget::minimumSizeHint().expandedTo(QSize(minimumWidth, minimumHeight));
+}
+
+QWidget *ContentView::inspectorColumn() const
+{
+    return m_inspector;
 }
 
 bool ContentView::isExporting() const

@@ -24,8 +24,8 @@ namespace Tessary {
 
 class DialogService;
 class DropTargetOverlay;
-class EmptyStateView;
 class ExportFlow;
+class InspectorView;
 class MainToolbar;
 class PresetFlow;
 class Preferences;
@@ -143,7 +143,8 @@ public:
     QSplitter *splitter() const { return m_splitter; }
     PhotoSidebar *sidebar() const { return m_sidebar; }
     PreviewPane *previewPane() const { return m_previewPane; }
-    QWidget *inspectorColumn() const { return m_inspectorColumn; }
+    QWidget *inspectorColumn() const;
+    InspectorView *inspector() const { return m_inspector; }
     DropTargetOverlay *dropOverlay() const { return m_dropOverlay; }
     ExportFlow *exportFlow() const { return m_exportFlow; }
     PresetFlow *presetFlow() const { return m_presetFlow; }
@@ -163,6 +164,7 @@ protected:
 private:
     void buildColumns(const Operations &operations);
     void bindState();
+    void bindInspector();
 
     // The add menu's two panels.
     void choosePhotos();
@@ -203,8 +205,7 @@ private:
     QSplitter *m_splitter = nullptr;
     PhotoSidebar *m_sidebar = nullptr;
     PreviewPane *m_previewPane = nullptr;
-    QWidget *m_inspectorColumn = nullptr;
-    EmptyStateView *m_inspectorEmptyState = nullptr;
+    InspectorView *m_inspector = nullptr;
     DropTargetOverlay *m_dropOverlay = nullptr;
     ExportFlow *m_exportFlow = nullptr;
     PresetFlow *m_presetFlow = nullptr;

@@ -1,0 +1,72 @@
+#include "Features/Shell/AdvancedSettingsPopover.h"
+
+#include "Shared/UI/Palette.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Tessary {
+
+AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QString &explanation, QWidget *content,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+{
+    setFixedWidth(width);
+    setAccessibleName(title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
+    m_title->setFont(TypeScale::popoverTitle());
+    layout->addWidget(m_title);
+
+    m_explanation = new QLabel(this);
+    m_explanation->setTextFormat(Qt::PlainText);
+    m_explanation->setText(explanation);
+    m_explanation->setWordWrap(true);
+    m_explanation->setFont(TypeScale::secondary());
+    Palette::followTextColor(m_explanation, Palette::TextColor::secondary);
+    layout->addWidget(m_explanation);
+
+    if (content) {
+        content->setParent(this);
+        layout->addWidget(content);
+    }
+}
+
+QString AdvancedSettingsPopover::title() const
+{
+    return m_title->text();
+}
+
+QString AdvancedSettingsPopover::explanation() const
+{
+    return m_explanation->text();
+}
+
+void AdvancedSettingsPopover::setExplanation(const QString &explanation)
+{
+    if (m_explanation->text() == explanation)
+        return;
+    m_explanation->setText(explanation);
+    updateGeometry();
+}
+
+QSize AdvancedSettingsPopover::sizeHint() const
+{
+    // The wrapped height at the fixed width, not the layout's unwrapped guess.
+    const int wrapped = layout()->heightForWidth(width);
+    return {width, wrapped >= 0 ? wrapped : layout()->sizeHint().height()};
+}
+
+QSize AdvancedSettingsPopover::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+} // namespace Tessary

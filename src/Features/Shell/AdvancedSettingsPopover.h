@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace Tessary {
+
+// The common frame of a settings popover: its title (TypeScale::popoverTitle), an explanation
+// (TypeScale::secondary, secondary text colour, wrapped) and the controls below, 14 apart, with
+// 18 of padding on every side. Exactly `width` wide; its height follows the content, wrapped at
+// that width (sizeHint reports it, so a popover that takes its content's size hint fits it).
+// Texts are plain text. GUI thread only.
+class AdvancedSettingsPopover : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int width = 440;
+    static constexpr int padding = 18;
+    static constexpr int spacing = 14;
+
+    // Takes ownership of `content` (the controls).
+    AdvancedSettingsPopover(const QString &title, const QString &explanation, QWidget *content,
+                            QWidget *parent = nullptr);
+
+    QString title() const;
+    QString explanation() const;
+    void setExplanation(const QString &explanation);
+    QWidget *content() const { return m_content; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_explanation = nullptr;
+    QWidget *m_content = nullptr;
+};
+
+} // namespace Tessary

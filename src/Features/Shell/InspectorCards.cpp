@@ -1,0 +1,240 @@
+#include "Features/Shell/InspectorCards.h"
+
+#include "Features/Shell/InspectorCard.h"
+#include "Features/Shell/PositionPicker.h"
+#include "Features/Shell/SegmentedPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// A labelled row: the label at the leading side, the control at the trailing side.
+QWidget *labelledRow(const QString &title, QWidget *control, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(row);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(title);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    control->setParent(row);
+    layout->addWidget(control);
+    return row;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo,
+                               Action removeLogo, QWidget *parent)
+    : QWidget(parent)
+    , m_recipe(std::move(recipe))
+    , m_recipeScopeBinding(std::move(recipeScope))
+    , m_importLogo(std::move(importLogo))
+    , m_removeLogo(std::move(removeLogo))
+{
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(padding, padding, padding, padding);
+    m_stack->setSpacing(spacing);
+    buildScopeCard();
+    buildFrameCard();
+    buildCaptionCard();
+    // The logo card's place is the last of the stack (setLogoCard).
+    m_stack->addStretch(1);
+    setRecipeScope(m_recipeScopeBinding.get ? m_recipeScopeBinding.get() : RecipeScope::batch);
+    refreshScope();
+    if (m_recipe.get)
+        setRecipe(m_recipe.get());
+}
+
+InspectorCards::~InspectorCards() = default;
+
+void InspectorCards::buildScopeCard()
+{
+    m_scopeCard = new InspectorCard(u"Apply Settings To"_s, this);
+    m_scopeCard->setObjectName(u"recipeScopeCard"_s);
+    QList<SegmentedPicker::Segment> segments;
+    for (RecipeScope scope : allRecipeScopes())
+        segments.append({storedString(scope), static_cast<int>(scope)});
+    m_scopePicker = new SegmentedPicker(u"Apply Settings To"_s, segments, m_scopeCard);
+    m_scopeCard->contentLayout()->addWidget(m_scopePicker);
+    connect(m_scopePicker, &SegmentedPicker::chosen, this, [this](int tag) {
+        const auto scope = static_cast<RecipeScope>(tag);
+        if (scope != m_recipeScopeBinding.get())
+            m_recipeScopeBinding.set(scope);
+        m_scopePicker->setCurrent(static_cast<int>(m_recipeScope));
+    });
+    m_stack->addWidget(m_scopeCard);
+}
+
+void InspectorCards::buildFrameCard()
+{
+    m_frameCard = new InspectorCard(u"Frame"_s, u"square.inset.filled"_s, this);
+    m_frameCard->setObjectName(u"frameCard"_s);
+    QVBoxLayout *rows = m_frameCard->contentLayout();
+    rows->setSpacing(rowSpacing);
+
+    QList<SegmentedPicker::Segment> units;
+    for (BorderUnit unit : allBorderUnits())
+        units.append({storedString(unit), static_cast<int>(unit)});
+    m_unitPicker = new SegmentedPicker(u"Measurement"_s, units);
+    m_unitPicker->setFixedWidth(unitPickerWidth);
+    rows->addWidget(labelledRow(u"Measurement"_s, m_unitPicker, m_frameCard));
+    connect(m_unitPicker, &SegmentedPicker::chosen, this,
+            [this](int tag) { writeBorderUnit(static_cast<BorderUnit>(tag)); });
+
+    m_stack->addWidget(m_frameCard);
+}
+
+void InspectorCards::buildCaptionCard()
+{
+    m_captionCard = new InspectorCard(u"Caption"_s, u"text.quote"_s, this);
+    m_captionCard->setObjectName(u"captionCard"_s);
+    QVBoxLayout *rows = m_captionCard->contentLayout();
+    rows->setSpacing(rowSpacing);
+
+    m_captionToggle = new QCheckBox(u"Show caption"_s, m_captionCard);
+    rows->addWidget(m_captionToggle);
+    connect(m_captionToggle, &QCheckBox::toggled, this, [this](bool enabled) {
+        m_recipe.edit([enabled](RenderRecipe &recipe) { recipe.captionEnabled = enabled; });
+    });
+
+    m_captionControls = new QWidget(m_captionCard);
+    auto *controls = new QVBoxLayout(m_captionControls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(rowSpacing);
+    controls->addWidget(divider(m_captionControls));
+
+    m_anchorPicker = new PositionPicker(u"Anchor"_s);
+    controls->addWidget(labelledRow(u"Anchor"_s, m_anchorPicker, m_captionControls));
+    connect(m_anchorPicker, &PositionPicker::positionChosen, this, [this](CaptionPosition position) {
+        m_recipe.edit([position](RenderRecipe &recipe) { recipe.captionPosition = position; });
+    });
+
+    m_fontPicker = new QComboBox;
+    m_fontPicker->setAccessibleName(u"Font"_s);
+    m_fontPicker->setMaximumWidth(PositionPicker::maximumWidth);
+    for (CaptionFont font : allCaptionFonts())
+        m_fontPicker->addItem(storedString(font), static_cast<int>(font));
+    controls->addWidget(labelledRow(u"Font"_s, m_fontPicker, m_captionControls));
+    connect(m_fontPicker, &QComboBox::activated, this, [this](int row) {
+        const auto font = static_cast<CaptionFont>(m_fontPicker->itemData(row).toInt());
+        m_recipe.edit([font](RenderRecipe &recipe) { recipe.captionFont = font; });
+    });
+
+    rows->addWidget(m_captionControls);
+    auto *fade = new QGraphicsOpacityEffect(m_captionControls);
+    fade->setOpacity(1);
+    m_captionControls->setGraphicsEffect(fade);
+
+    m_stack->addWidget(m_captionCard);
+}
+
+void InspectorCards::setPhoto(const std::optional<ImportedPhoto> &photo)
+{
+    m_photo = photo;
+}
+
+void InspectorCards::setPhotoCount(qint64 count)
+{
+    m_photoCount = count;
+    refreshScope();
+}
+
+void InspectorCards::setRecipeScope(RecipeScope scope)
+{
+    m_recipeScope = scope;
+    m_scopePicker->setCurrent(static_cast<int>(scope));
+}
+
+void InspectorCards::refreshScope()
+{
+    m_scopeCard->setVisible(m_photoCount >= 2);
+}
+
+void InspectorCards::setRecipe(const RenderRecipe &recipe)
+{
+    m_unitPicker->setCurrent(static_cast<int>(recipe.borderUnit));
+
+    {
+        const QSignalBlocker blocker(m_captionToggle);
+        m_captionToggle->setChecked(recipe.captionEnabled);
+    }
+    refreshCaptionEnabled(recipe.captionEnabled);
+    m_anchorPicker->setPosition(recipe.captionPosition);
+    {
+        const QSignalBlocker blocker(m_fontPicker);
+        m_fontPicker->setCurrentIndex(m_fontPicker->findData(static_cast<int>(recipe.captionFont)));
+    }
+    emit recipeShown(recipe);
+}
+
+void InspectorCards::refreshCaptionEnabled(bool enabled)
+{
+    // The controls keep showing the recipe's values while disabled.
+    m_captionControls->setEnabled(enabled);
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_captionControls->graphicsEffect()))
+        fade->setOpacity(enabled ? 1.0 : disabledOpacity);
+}
+
+void InspectorCards::writeBorderUnit(BorderUnit unit)
+{
+    // Without a photo there is no pixel size to convert for: the unit stays.
+    if (m_photo) {
+        const PixelSize size = m_photo->pixelSize;
+        RenderRecipe recipe = m_recipe.get();
+        if (recipe.borderUnit != unit) {
+            recipe.convertBorder(unit, size);
+            m_recipe.set(recipe);
+        }
+    }
+    m_unitPicker->setCurrent(static_cast<int>(m_recipe.get().borderUnit));
+}
+
+QString InspectorCards::colorPickerIdentity(const QString &prefix, RecipeScope scope,
+                                            const std::optional<ImportedPhoto> &photo)
+{
+    return prefix + u'-' + storedString(scope) + u'-' + (photo ? photo->url.toString(QUrl::FullyEncoded) : u"none"_s);
+}
+
+QString InspectorCards::colorPickerIdentity(const QString &prefix) const
+{
+    return colorPickerIdentity(prefix, m_recipeScope, m_photo);
+}
+
+void InspectorCards::setLogoCard(QWidget *card)
+{
+    if (card == m_logoCard)
+        return;
+    delete m_logoCard;
+    m_logoCard = card;
+    if (card) {
+        card->setParent(this);
+        // Last of the cards, before the stretch.
+        m_stack->insertWidget(m_stack->count() - 1, card);
+        if (m_recipe.get)
+            emit recipeShown(m_recipe.get());
+    }
+}
+
+} // namespace Tessary

@@ -1,0 +1,235 @@
+#include "Features/Shell/InspectorView.h"
+
+#include "Features/Shell/InspectorCards.h"
+#include "Features/Shell/SymbolLabel.h"
+#include "Platform/DecimalFormat.h"
+#include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/Icons.h"
+#include "Shared/UI/Palette.h"
+#include "Shared/UI/TypeScale.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+// A large control: taller than an ordinary push button.
+constexpr int exportButtonHeight = 32;
+
+} // namespace
+
+InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo, Action removeLogo,
+                             Action exportAction, QWidget *parent)
+    : QWidget(parent)
+    , m_exportAction(std::move(exportAction))
+{
+    setAccessibleName(u"Inspector"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+
+    auto *emptyPage = new QWidget(m_pages);
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
+    m_emptyState = new EmptyStateView(u"No Selection"_s, u"sidebar.right"_s, u"Open a photo to see framing controls."_s,
+                                      emptyPage);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(m_emptyState);
+    emptyLayout->addStretch(1);
+    m_pages->addWidget(emptyPage);
+
+    m_editingPage = new QWidget(m_pages);
+    auto *editing = new QVBoxLayout(m_editingPage);
+    editing->setContentsMargins(0, 0, 0, 0);
+    editing->setSpacing(0);
+    m_scroll = new QScrollArea(m_editingPage);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_cards
+        = new InspectorCards(std::move(recipe), std::move(recipeScope), std::move(importLogo), std::move(removeLogo));
+    m_scroll->setWidget(m_cards);
+    editing->addWidget(m_scroll, 1);
+    auto *line = new QFrame(m_editingPage);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    editing->addWidget(line);
+    buildExportPanel();
+    editing->addWidget(m_exportPanel);
+    m_pages->addWidget(m_editingPage);
+
+    if (m_cards->recipeBinding().get)
+        m_recipe = m_cards->recipeBinding().get();
+    m_pages->setCurrentWidget(emptyPage);
+    refreshSummary();
+    refreshExportButton();
+}
+
+InspectorView::~InspectorView() = default;
+
+void InspectorView::buildExportPanel()
+{
+    m_exportPanel = new QWidget(m_editingPage);
+    m_exportPanel->setObjectName(u"exportPanel"_s);
+    // The toolbar's look: the window colour, set apart from the cards by the divider.
+    m_exportPanel->setBackgroundRole(QPalette::Window);
+    m_exportPanel->setAutoFillBackground(true);
+    auto *panel = new QVBoxLayout(m_exportPanel);
+    panel->setContentsMargins(panelPadding, panelPadding, panelPadding, panelPadding);
+    panel->setSpacing(panelSpacing);
+
+    auto *title = new SymbolLabel(u"list.bullet.rectangle"_s, u"Summary"_s, m_exportPanel);
+    title->setTextFont(TypeScale::panelTitle());
+    panel->addWidget(title);
+
+    m_summary = new QLabel(m_exportPanel);
+    m_summary->setObjectName(u"summary"_s);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_summary->setFont(TypeScale::secondary());
+    m_summary->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    Palette::followTextColor(m_summary, Palette::TextColor::secondary);
+    panel->addWidget(m_summary);
+
+    m_exportButton = new QPushButton(m_exportPanel);
+    m_exportButton->setObjectName(u"inspectorExportButton"_s);
+    m_exportButton->setIcon(Icons::icon(u"square.and.arrow.up"_s));
+    m_exportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_exportButton->setMinimumHeight(exportButtonHeight);
+    connect(m_exportButton, &QPushButton::clicked, this, [this] {
+        if (m_exportAction)
+            m_exportAction();
+    });
+    panel->addWidget(m_exportButton);
+    paintExportButton();
+
+    auto *note = new QLabel(m_exportPanel);
+    note->setTextFormat(Qt::PlainText);
+    note->setText(u"Preview uses the export renderer"_s);
+    note->setFont(TypeScale::tertiary());
+    note->setAlignment(Qt::AlignCenter);
+    Palette::followTextColor(note, Palette::TextColor::tertiary);
+    panel->addWidget(note);
+}
+
+void InspectorView::setPhoto(const std::optional<ImportedPhoto> &photo)
+{
+    m_photo = photo;
+    m_cards->setPhoto(photo);
+    m_pages->setCurrentWidget(photo ? m_editingPage : m_pages->widget(0));
+}
+
+bool InspectorView::showsEmptyState() const
+{
+    return m_pages->currentWidget() != m_editingPage;
+}
+
+void InspectorView::setPhotoCount(qint64 count)
+{
+    m_cards->setPhotoCount(count);
+}
+
+void InspectorView::setExportPhotoCount(qint64 count)
+{
+    m_exportPhotoCount = count;
+    refreshExportButton();
+}
+
+void InspectorView::setRecipe(const RenderRecipe &recipe)
+{
+    m_recipe = recipe;
+    m_cards->setRecipe(recipe);
+    refreshSummary();
+}
+
+void InspectorView::setRecipeScope(RecipeScope scope)
+{
+    m_cards->setRecipeScope(scope);
+}
+
+void InspectorView::setExportSettings(const ExportSettings &settings)
+{
+    m_exportSettings = settings;
+    refreshSummary();
+    refreshExportButton();
+}
+
+void InspectorView::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    refreshExportButton();
+}
+
+void InspectorView::refreshSummary()
+{
+    m_summary->setText(summary(m_recipe, m_exportSettings));
+}
+
+void InspectorView::refreshExportButton()
+{
+    m_exportButton->setText(exportButtonTitle(m_exportPhotoCount, m_exportSettings.format));
+    m_exportButton->setEnabled(isExportEnabled(m_exportPhotoCount, m_exporting));
+    paintExportButton();
+}
+
+void InspectorView::paintExportButton()
+{
+    // The prominent style: filled with the selection colour while it can be pressed.
+    QPalette own = palette();
+    if (m_exportButton->isEnabled()) {
+        own.setColor(QPalette::Button, own.color(QPalette::Highlight));
+        own.setColor(QPalette::ButtonText, own.color(QPalette::HighlightedText));
+    }
+    m_exportButton->setPalette(own);
+}
+
+void InspectorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintExportButton();
+}
+
+QString InspectorView::summary(const RenderRecipe &recipe, const ExportSettings &settings, const QLocale &locale)
+{
+    const int widthDigits = recipe.borderUnit == BorderUnit::percent ? 1 : 0;
+    QString text
+        = formattedDecimal(recipe.borderWidth, widthDigits, locale) + u' ' + suffix(recipe.borderUnit) + u" frame · "_s;
+    if (recipe.captionEnabled) {
+        text += storedString(recipe.captionPosition) + u"; "_s + storedString(recipe.captionFont) + u' '
+            + formattedDecimal(recipe.captionFontSize, 0, locale) + u" px"_s;
+    } else {
+        text += u"caption off"_s;
+    }
+    text += u" · "_s;
+    text += recipe.logo && recipe.logo->isEnabled ? u"logo on"_s : u"logo off"_s;
+    text += u" · "_s + storedString(settings.format) + u", "_s + storedString(recipe.outputColorProfile);
+    return text;
+}
+
+QString InspectorView::exportButtonTitle(qint64 exportPhotoCount, ExportFormat format)
+{
+    if (exportPhotoCount < 2)
+        return u"Export "_s + storedString(format) + u'…';
+    // Plain digits, no grouping.
+    return u"Export %1 Photos…"_s.arg(exportPhotoCount);
+}
+
+bool InspectorView::isExportEnabled(qint64 exportPhotoCount, bool exporting)
+{
+    return !exporting && exportPhotoCount > 0;
+}
+
+} // namespace Tessary

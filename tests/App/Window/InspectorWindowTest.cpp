@@ -1,0 +1,160 @@
+// The inspector inside the main window: what it shows for the session's selection, and edits that
+// travel from its controls through the photo session to the preview pane's render requests.
+
+#include "App/Window/ContentView.h"
+#include "App/Window/ExportFlow.h"
+#include "App/Window/WindowTestSupport.h"
+#include "Features/Shell/InspectorCard.h"
+#include "Features/Shell/InspectorCards.h"
+#include "Features/Shell/InspectorView.h"
+#include "Features/Shell/SegmentedPicker.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace Tessary {
+namespace {
+
+namespace Support = Tessary::Test;
+using Support::processEventsUntil;
+
+// Every recipe the preview pane's render queue was asked to draw, in order (renders run off the
+// GUI thread).
+struct RenderLog
+{
+    std::mutex mutex;
+    QList<RenderRecipe> recipes;
+
+    PreviewRenderQueue::RenderOperation operation()
+    {
+        return [this](const ImportedPhoto &photo, const RenderRecipe &recipe, std::stop_token) {
+            const std::lock_guard lock(mutex);
+            recipes.append(recipe);
+            return photo.previewSource;
+        };
+    }
+
+    bool rendered(const std::function<bool(const RenderRecipe &)> &matches)
+    {
+        const std::lock_guard lock(mutex);
+        return std::any_of(recipes.begin(), recipes.end(), matches);
+    }
+};
+
+class InspectorWindowTest : public ::testing::Test
+{
+protected:
+    Support::ProcessObjects process;
+    RenderLog renders;
+
+    std::unique_ptr<ContentView> makeView()
+    {
+        ContentView::Operations operations = Support::fakeOperations();
+        operations.renderPreview = renders.operation();
+        auto view = std::make_unique<ContentView>(process.shared(), std::move(operations));
+        view->resize(1280, 800);
+        view->show();
+        return view;
+    }
+
+    bool import(ContentView &view, const QStringList &names)
+    {
+        QList<QUrl> urls;
+        for (const QString &name : names)
+            urls.append(process.file(name));
+        return Support::importAndWait(view, urls);
+    }
+};
+
+TEST_F(InspectorWindowTest, ShowsTheCardsForTheSessionsSelectionAndTheEmptyStateWithout)
+{
+    auto view = makeView();
+    InspectorView *inspector = view->inspector();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->showsEmptyState());
+
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg")}));
+    // Shown from the session's selection at once, before the preview has decoded it.
+    EXPECT_FALSE(inspector->showsEmptyState());
+    EXPECT_TRUE(inspector->exportButton()->isVisible());
+    EXPECT_FALSE(inspector->cards()->scopeCard()->isVisible());
+    EXPECT_EQ(inspector->exportButton()->text(), QStringLiteral("Export JPEG…"));
+
+    ASSERT_TRUE(import(*view, {QStringLiteral("b.jpg")}));
+    EXPECT_TRUE(inspector->cards()->scopeCard()->isVisible());
+    EXPECT_EQ(inspector->exportButton()->text(), QStringLiteral("Export 2 Photos…"));
+    view->session().toggleIncluded(process.file(QStringLiteral("b.jpg")));
+    EXPECT_EQ(inspector->exportButton()->text(), QStringLiteral("Export JPEG…"));
+    // Two photos in the list, whatever is included.
+    EXPECT_TRUE(inspector->cards()->scopeCard()->isVisible());
+
+    view->session().setSelectedPhotoID(std::nullopt);
+    EXPECT_TRUE(inspector->showsEmptyState());
+}
+
+TEST_F(InspectorWindowTest, AnEditReachesThePreviewPanesRenderRequest)
+{
+    auto view = makeView();
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg")}));
+    ASSERT_TRUE(processEventsUntil([&] { return renders.rendered([](const RenderRecipe &) { return true; }); }));
+
+    // The fake photo is 6000 × 4000: 120 px is 3 % of its shorter side.
+    InspectorCards *cards = view->inspector()->cards();
+    cards->unitPicker()->segmentButton(static_cast<int>(BorderUnit::percent))->click();
+    EXPECT_EQ(view->session().activeRecipe().borderUnit, BorderUnit::percent);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return renders.rendered([](const RenderRecipe &recipe) {
+            return recipe.borderUnit == BorderUnit::percent && recipe.borderWidth == 3;
+        });
+    }));
+
+    cards->captionToggle()->click();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return renders.rendered([](const RenderRecipe &recipe) {
+            return recipe.borderUnit == BorderUnit::percent && !recipe.captionEnabled;
+        });
+    }));
+    EXPECT_TRUE(view->inspector()->summaryLabel()->text().startsWith(QStringLiteral("3.0 % frame · caption off")));
+}
+
+TEST_F(InspectorWindowTest, ScopeCardSwitchesTheSessionsScopeAndEditsFollowIt)
+{
+    auto view = makeView();
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    InspectorCards *cards = view->inspector()->cards();
+    const QUrl a = process.file(QStringLiteral("a.jpg"));
+    ASSERT_EQ(view->session().selectedPhotoID(), a);
+
+    cards->scopePicker()->segmentButton(static_cast<int>(RecipeScope::selected))->click();
+    EXPECT_EQ(view->session().recipeScope(), RecipeScope::selected);
+    cards->captionToggle()->click();
+    // Only the selected photo's own recipe changed.
+    EXPECT_FALSE(view->session().photoRecipes().value(a).captionEnabled);
+    EXPECT_TRUE(view->session().batchRecipe().captionEnabled);
+
+    cards->scopePicker()->segmentButton(static_cast<int>(RecipeScope::batch))->click();
+    EXPECT_EQ(view->session().recipeScope(), RecipeScope::batch);
+    EXPECT_TRUE(cards->captionToggle()->isChecked());
+}
+
+TEST_F(InspectorWindowTest, ExportButtonOpensTheOptionsOnTheToolbarsButton)
+{
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg")}));
+    view->inspector()->exportButton()->click();
+    EXPECT_TRUE(view->exportFlow()->isShowingExportOptions());
+    // Set, not toggled.
+    view->inspector()->exportButton()->click();
+    EXPECT_TRUE(view->exportFlow()->isShowingExportOptions());
+}
+
+} // namespace
+} // namespace Tessary
