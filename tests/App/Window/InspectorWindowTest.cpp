@@ -8,6 +8,7 @@
 #include "Features/Shell/InspectorCards.h"
 #include "Features/Shell/InspectorView.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Support/LocaleGuard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -101,6 +102,7 @@ TEST_F(InspectorWindowTest, ShowsTheCardsForTheSessionsSelectionAndTheEmptyState
 
 TEST_F(InspectorWindowTest, AnEditReachesThePreviewPanesRenderRequest)
 {
+    const Support::LocaleGuard locale{QLocale(QStringLiteral("en_US"))};
     auto view = makeView();
     ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg")}));
     ASSERT_TRUE(processEventsUntil([&] { return renders.rendered([](const RenderRecipe &) { return true; }); }));
