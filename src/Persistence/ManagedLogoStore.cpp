@@ -5,6 +5,7 @@
 #include "Persistence/LogoAssetError.h"
 #include "Persistence/LogoImageDecoder.h"
 #include "Platform/CancellationError.h"
+#include "Platform/DurableFileWrite.h"
 #include "Platform/JsonReading.h"
 
 #include <QDir>
@@ -129,12 +130,18 @@ LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &ma
         throw FileOperationError(FileOperationError::Operation::createFolder, folder,
                                  FileOperationError::reasonForErrno(error));
     }
-    // QFile::copy refuses an existing target and moves its finished temporary file into place
-    // without replacing anything; a failed copy leaves nothing behind.
-    QFile sourceFile(sourcePath);
+    // Never replaces a file of the store, and gives the copy its name only once all of it is on
+    // the disk: a full volume or a power loss leaves no short logo behind.
     const QString destination = QDir(folder).filePath(managedFilename);
-    if (!sourceFile.copy(destination))
-        throw FileOperationError(FileOperationError::Operation::copy, sourcePath, sourceFile.errorString(), folder);
+    const DurableFileWrite::Outcome outcome
+        = DurableFileWrite::copyFile(sourcePath, destination, DurableFileWrite::Placement::neverReplace);
+    if (!outcome.succeeded()) {
+        // A copy whose name may not survive is no copy: nothing refers to it yet.
+        if (outcome.step == DurableFileWrite::Step::syncFolder)
+            QFile::remove(destination);
+        throw FileOperationError(FileOperationError::Operation::copy, sourcePath,
+                                 FileOperationError::reasonForErrno(outcome.error), folder);
+    }
 
     return LogoAssetReference{id, displayNameOf(QFileInfo(sourcePath).fileName()), managedFilename};
 }

@@ -4,6 +4,8 @@
 #include "Persistence/KelvraStorage.h"
 #include "Persistence/PresetDocument.h"
 #include "Persistence/PresetPersistenceError.h"
+#include "Platform/AdvisoryFileLock.h"
+#include "Platform/DurableFileWrite.h"
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
@@ -11,12 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,18 +31,46 @@ namespace {
 
 bool standardFileExists(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    struct stat status
+    { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 QByteArray standardReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOperationError(FileOperationError::Operation::read, path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileOperationError(FileOperationError::Operation::read, path, file.errorString());
-    return bytes;
+    const auto failure = [&path](int error) {
+        return FileOperationError(FileOperationError::Operation::read, path, FileOperationError::reasonForErrno(error));
+    };
+    // Not blocking: a named pipe in the file's place must not hang the window.
+    int descriptor = -1;
+    do {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        throw failure(errno);
+    const std::unique_ptr<int, void (*)(int *)> closer(&descriptor, [](int *open) { ::close(*open); });
+
+    struct stat status
+    { };
+    if (::fstat(descriptor, &status) != 0)
+        throw failure(errno);
+    if (S_ISDIR(status.st_mode))
+        throw failure(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        throw failure(EINVAL);
+
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw failure(errno);
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, qsizetype(got));
+    }
 }
 
 void standardCreateFolder(const QString &path)
@@ -53,14 +86,15 @@ void standardCreateFolder(const QString &path)
 
 void standardWriteFile(const QString &path, const QByteArray &bytes)
 {
-    // QSaveFile writes a temporary file beside the target and renames it over the target only
-    // after everything was written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileOperationError(FileOperationError::Operation::write, path, reason);
-    }
+    // A symbolic link in the file's place stays: the file it names is replaced.
+    QString target = path;
+    if (const QFileInfo item(path); item.isSymLink() && item.isFile())
+        target = item.canonicalFilePath();
+    const DurableFileWrite::Outcome outcome
+        = DurableFileWrite::writeFile(target, bytes, DurableFileWrite::Placement::replace);
+    if (!outcome.succeeded())
+        throw FileOperationError(FileOperationError::Operation::write, path,
+                                 FileOperationError::reasonForErrno(outcome.error));
 }
 
 int standardMoveItem(const QString &from, const QString &to)
@@ -96,7 +130,7 @@ bool sameName(const QString &a, const QString &b)
 const PresetLibrary::FileOperations &PresetLibrary::FileOperations::standard()
 {
     static const FileOperations s_standard{standardFileExists, standardReadFile, standardCreateFolder,
-                                           standardWriteFile, standardMoveItem};
+                                           standardWriteFile,  standardMoveItem, FileIdentity::of};
     return s_standard;
 }
 
@@ -136,11 +170,15 @@ void PresetLibrary::load()
         m_loadErrorMessage.reset();
         return;
     }
+    // Asked before reading: a file replaced in between is only read once more at the next write.
+    const std::optional<FileIdentity> identity = m_fileOperations.fileIdentity(path);
     const QByteArray bytes = m_fileOperations.readFile(path);
     PresetDocument document = PresetDocument::fromJson(bytes);
     m_presets = std::move(document.presets);
     m_loadErrorMessage.reset();
     sort();
+    m_filePresets = m_presets;
+    m_fileIdentity = identity;
 }
 
 void PresetLibrary::setPresets(QList<PhotoPreset> presets)
@@ -151,10 +189,15 @@ void PresetLibrary::setPresets(QList<PhotoPreset> presets)
     emit presetsChanged(m_presets);
 }
 
+void PresetLibrary::sort(QList<PhotoPreset> &presets)
+{
+    std::stable_sort(presets.begin(), presets.end(),
+                     [](const PhotoPreset &a, const PhotoPreset &b) { return naturalLess(a.name, b.name); });
+}
+
 void PresetLibrary::sort()
 {
-    std::stable_sort(m_presets.begin(), m_presets.end(),
-                     [](const PhotoPreset &a, const PhotoPreset &b) { return naturalLess(a.name, b.name); });
+    sort(m_presets);
     emit presetsChanged(m_presets);
 }
 
@@ -170,23 +213,20 @@ PhotoPreset PresetLibrary::save(const QString &name, const PresetPayload &payloa
     const QString trimmed = validated(name);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const PhotoPreset preset{QUuid::createUuid(), trimmed, payload, now, now};
-    m_presets.append(preset);
-    sort();
-    persist();
+    commit(Change{Change::Kind::add, preset});
     return preset;
 }
 
 void PresetLibrary::rename(const QUuid &id, const QString &name)
 {
-    const auto it = std::find_if(m_presets.begin(), m_presets.end(),
+    const auto it = std::find_if(m_presets.cbegin(), m_presets.cend(),
                                  [&id](const PhotoPreset &preset) { return preset.id == id; });
-    if (it == m_presets.end())
+    if (it == m_presets.cend())
         return;
-    const QString trimmed = validated(name);
-    it->name = trimmed;
-    it->modifiedAt = QDateTime::currentDateTimeUtc();
-    sort();
-    persist();
+    PhotoPreset renamed = *it;
+    renamed.name = validated(name);
+    renamed.modifiedAt = QDateTime::currentDateTimeUtc();
+    commit(Change{Change::Kind::rename, renamed});
 }
 
 std::optional<PhotoPreset> PresetLibrary::duplicate(const QUuid &id)
@@ -202,9 +242,41 @@ std::optional<PhotoPreset> PresetLibrary::duplicate(const QUuid &id)
 void PresetLibrary::deletePreset(const QUuid &id)
 {
     throwIfNewerVersion();
-    m_presets.removeIf([&id](const PhotoPreset &preset) { return preset.id == id; });
+    PhotoPreset removed;
+    removed.id = id;
+    commit(Change{Change::Kind::remove, removed});
+}
+
+void PresetLibrary::commit(const Change &change)
+{
+    m_pendingChanges.append(change);
+    apply(m_presets, change);
     emit presetsChanged(m_presets);
     persist();
+}
+
+void PresetLibrary::apply(QList<PhotoPreset> &presets, const Change &change)
+{
+    const QUuid &id = change.preset.id;
+    const auto hasId = [&id](const PhotoPreset &preset) { return preset.id == id; };
+    switch (change.kind) {
+    case Change::Kind::add:
+        // A write reported as failed may still have reached the file: never add a preset twice.
+        if (std::none_of(presets.cbegin(), presets.cend(), hasId))
+            presets.append(change.preset);
+        sort(presets);
+        break;
+    case Change::Kind::rename:
+        if (const auto it = std::find_if(presets.begin(), presets.end(), hasId); it != presets.end()) {
+            it->name = change.preset.name;
+            it->modifiedAt = change.preset.modifiedAt;
+            sort(presets);
+        }
+        break;
+    case Change::Kind::remove:
+        presets.removeIf(hasId);
+        break;
+    }
 }
 
 void PresetLibrary::persist()
@@ -213,10 +285,67 @@ void PresetLibrary::persist()
     throwIfNewerVersion();
     const QString path = m_fileURL.toLocalFile();
     m_fileOperations.createFolder(QFileInfo(path).path());
-    const QByteArray bytes = PresetDocument(m_presets).toJson();
-    if (m_state == State::unreadable && !m_unreadableFileSetAside)
-        moveUnreadableFileAside();
+    // Taken once per write and never again while held: a second open of the lock file conflicts
+    // with the first even inside this process.
+    const AdvisoryFileLock lock(path + u".lock"_s);
+    if (!lock.isLocked())
+        throw FileOperationError(FileOperationError::Operation::write, path,
+                                 FileOperationError::reasonForErrno(lock.error()));
+    refreshFromFile();
+
+    QList<PhotoPreset> merged = m_filePresets;
+    for (const Change &change : std::as_const(m_pendingChanges))
+        apply(merged, change);
+    setPresets(merged);
+    const QByteArray bytes = PresetDocument(merged).toJson();
     m_fileOperations.writeFile(path, bytes);
+    m_filePresets = std::move(merged);
+    m_fileIdentity = m_fileOperations.fileIdentity(path);
+    m_pendingChanges.clear();
+}
+
+void PresetLibrary::refreshFromFile()
+{
+    const QString path = m_fileURL.toLocalFile();
+    if (!m_fileOperations.fileExists(path)) {
+        // Never written, or removed meanwhile: the file holds no preset.
+        m_filePresets.clear();
+        m_fileIdentity.reset();
+        return;
+    }
+    const std::optional<FileIdentity> identity = m_fileOperations.fileIdentity(path);
+    if (identity && identity == m_fileIdentity)
+        return;
+    try {
+        PresetDocument document = PresetDocument::fromJson(m_fileOperations.readFile(path));
+        sort(document.presets);
+        m_filePresets = std::move(document.presets);
+        m_fileIdentity = identity;
+    } catch (const PresetPersistenceError &error) {
+        // Written by a newer version meanwhile: from now on as if it had been there at start-up.
+        enterNewerVersionState(error.version());
+        throw;
+    } catch (const std::exception &) {
+        // Unreadable (also when it was so at start-up): kept aside, and the changes go to the
+        // list last read.
+        moveUnreadableFileAside();
+        m_fileIdentity.reset();
+    }
+}
+
+void PresetLibrary::enterNewerVersionState(qint64 version)
+{
+    m_state = State::newerVersion;
+    m_newerVersion = version;
+    m_pendingChanges.clear();
+    m_filePresets.clear();
+    m_fileIdentity.reset();
+    setPresets({});
+    const QString message = UserFacingError::message(PresetPersistenceError::unsupportedVersion(version));
+    if (m_loadErrorMessage != message) {
+        m_loadErrorMessage = message;
+        emit loadErrorMessageChanged(m_loadErrorMessage);
+    }
 }
 
 void PresetLibrary::moveUnreadableFileAside()
@@ -229,11 +358,9 @@ void PresetLibrary::moveUnreadableFileAside()
     for (int number = 1; number <= attempts; ++number) {
         const QString target = setAsideName(file, number);
         const int error = m_fileOperations.moveItem(path, target);
-        if (error == 0 || error == ENOENT) {
-            // Moved, or gone already: nothing of it can be overwritten any more.
-            m_unreadableFileSetAside = true;
+        // Moved, or gone already: nothing of it can be overwritten any more.
+        if (error == 0 || error == ENOENT)
             return;
-        }
         if (error != EEXIST)
             throw FileOperationError(FileOperationError::Operation::move, path,
                                      FileOperationError::reasonForErrno(error), target);

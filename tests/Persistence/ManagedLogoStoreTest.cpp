@@ -5,16 +5,20 @@
 #include "Platform/CancellationError.h"
 #include "Platform/ColorProfile.h"
 #include "Shared/UserFacingError.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/LogoFixtures.h"
 #include "Support/ScopedDataHome.h"
+#include "Support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -226,6 +230,29 @@ TEST_F(ManagedLogoStoreTest, AStoreThatCannotBeCreatedFailsWithTheFileError)
         EXPECT_EQ(error.operation(), FileOperationError::Operation::createFolder);
         EXPECT_TRUE(UserFacingError::message(error).startsWith("The folder “Logos” couldn’t be created"));
     }
+}
+
+TEST_F(ManagedLogoStoreTest, ACopyThatDoesNotFitLeavesNothingInTheStore)
+{
+    const QString source = sourcePath("logo.png");
+    ASSERT_TRUE(writeLogoPng(source, makePhotographicImage(300, 300)));
+    const qint64 size = QFileInfo(source).size();
+    ASSERT_TRUE(QDir().mkpath(managedPath()));
+    try {
+        // The volume fills up halfway through the copy.
+        const ScopedFileSizeLimit limit(size / 2);
+        ASSERT_TRUE(limit.isActive());
+        ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
+        ADD_FAILURE() << "no error";
+    } catch (const FileOperationError &error) {
+        EXPECT_EQ(error.operation(), FileOperationError::Operation::copy);
+        EXPECT_EQ(error.reason(), FileOperationError::reasonForErrno(EFBIG));
+    }
+    EXPECT_TRUE(entries(managedPath()).isEmpty());
+
+    const LogoAssetReference reference = ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
+    EXPECT_EQ(entries(managedPath()), QStringList{reference.managedFilename});
+    EXPECT_EQ(readAll(QDir(managedPath()).filePath(reference.managedFilename)), readAll(source));
 }
 
 TEST_F(ManagedLogoStoreTest, WithoutAFolderGivenTheStoreIsInTheDataFolder)

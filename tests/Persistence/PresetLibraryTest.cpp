@@ -4,6 +4,8 @@
 #include "Persistence/PresetCodingError.h"
 #include "Persistence/PresetDocument.h"
 #include "Persistence/PresetPersistenceError.h"
+#include "Platform/AdvisoryFileLock.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/ScopedDataHome.h"
 
 #include <QDir>
@@ -19,9 +21,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Tessary;
 
@@ -38,6 +46,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Gives the path new content the way a writer does: a new file renamed over the old one.
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
+    writeFile(path + ".new", bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
 }
 
 QStringList namesOf(const QList<PhotoPreset> &presets)
@@ -116,6 +131,13 @@ protected:
         PresetDocument document(presets);
         document.schemaVersion = version;
         return document.toJson();
+    }
+
+    // Every item in the data folder, hidden ones included.
+    QStringList folderEntries() const
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
     }
 
     QTemporaryDir m_dir;
@@ -447,6 +469,262 @@ TEST_F(PresetLibraryTest, HoldersOfTheOneLibrarySeeEachOthersChanges)
     EXPECT_EQ(namesOf(seenBySecond.last().at(0).value<QList<PhotoPreset>>()),
               QStringList({"From the first window", "From the second window"}));
     EXPECT_EQ(namesInFile(filePath()), QStringList({"From the first window", "From the second window"}));
+}
+
+// A volume that fills up: the process may write no file past a size limit, so the new file cannot
+// be written whole. Small files stay in the file layer's buffer until the file is committed.
+struct FullVolumeCase
+{
+    std::string name;
+    int presetsBefore;
+};
+
+void PrintTo(const FullVolumeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PresetLibraryFullVolumeTest
+    : public PresetLibraryTest
+    , public ::testing::WithParamInterface<FullVolumeCase>
+{ };
+
+TEST_P(PresetLibraryFullVolumeTest, ASaveThatDoesNotFitFailsAndKeepsTheOldFileByteForByte)
+{
+    QStringList names;
+    for (int i = 1; i <= GetParam().presetsBefore; ++i)
+        names.append(QString("Preset %1").arg(i));
+    writePresetFile(fileWithPresets(names));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+
+    {
+        const Tessary::Test::ScopedFileSizeLimit limit(before.size() + 64);
+        ASSERT_TRUE(limit.isActive());
+        try {
+            library->save("Does not fit", PresetPayload());
+            ADD_FAILURE() << "saved";
+        } catch (const FileOperationError &error) {
+            EXPECT_EQ(error.operation(), FileOperationError::Operation::write);
+            EXPECT_EQ(error.reason(), FileOperationError::reasonForErrno(EFBIG));
+        }
+    }
+    EXPECT_EQ(readFile(filePath()), before);
+    EXPECT_EQ(folderEntries(), QStringList({"presets.json", "presets.json.lock"}));
+    EXPECT_TRUE(namesOf(library->presets()).contains("Does not fit"));
+    EXPECT_EQ(namesOf(makeLibrary()->presets()), names);
+
+    // With room again the next save stores the earlier change too.
+    library->save("Fits", PresetPayload());
+    const QStringList stored = namesInFile(filePath());
+    EXPECT_EQ(stored, namesOf(library->presets()));
+    EXPECT_EQ(stored.size(), names.size() + 2);
+    EXPECT_TRUE(stored.contains("Does not fit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetLibraryFullVolumeTest,
+                         ::testing::Values(FullVolumeCase{"SmallerThanTheWriteBuffer", 1},
+                                           FullVolumeCase{"LargerThanTheWriteBuffer", 20}),
+                         [](const ::testing::TestParamInfo<FullVolumeCase> &param) { return param.param.name; });
+
+// Something other than a file in the preset file's place.
+struct NonFileCase
+{
+    std::string name;
+    std::function<bool(const QString &path)> make;
+    int error; // the reason named in the message
+    bool (QFileInfo::*kind)() const;
+};
+
+void PrintTo(const NonFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PresetLibraryNonFileTest
+    : public PresetLibraryTest
+    , public ::testing::WithParamInterface<NonFileCase>
+{ };
+
+TEST_P(PresetLibraryNonFileTest, IsUnreadableAndMovedAsideBeforeTheFirstWrite)
+{
+    const NonFileCase &c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(c.make(filePath()));
+
+    auto library = makeLibrary();
+    EXPECT_TRUE(library->presets().isEmpty());
+    EXPECT_EQ(library->loadErrorMessage(),
+              "The file “presets.json” couldn’t be opened (" + FileOperationError::reasonForErrno(c.error) + ").");
+
+    library->save("Fresh", PresetPayload());
+    EXPECT_EQ(namesInFile(filePath()), QStringList{"Fresh"});
+    EXPECT_TRUE((QFileInfo(m_dir.filePath("Kelvra/presets (unreadable).json")).*c.kind)());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PresetLibraryNonFileTest,
+    ::testing::Values(NonFileCase{"Folder", [](const QString &path) { return QDir().mkpath(path + "/inside"); }, EISDIR,
+                                  &QFileInfo::isDir},
+                      NonFileCase{"DanglingLink", [](const QString &path) { return QFile::link(path + ".gone", path); },
+                                  ENOENT, &QFileInfo::isSymLink},
+                      NonFileCase{
+                          "NamedPipe",
+                          [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+                          EINVAL, &QFileInfo::exists}),
+    [](const ::testing::TestParamInfo<NonFileCase> &param) { return param.param.name; });
+
+TEST_F(PresetLibraryTest, ALinkToAPresetFileIsReadAndStaysALink)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeFile(m_dir.filePath("elsewhere.json"), fileWithPresets({"Linked"}));
+    ASSERT_TRUE(QFile::link(m_dir.filePath("elsewhere.json"), filePath()));
+
+    auto library = makeLibrary();
+    EXPECT_EQ(namesOf(library->presets()), QStringList{"Linked"});
+    library->save("Added", PresetPayload());
+    EXPECT_TRUE(QFileInfo(filePath()).isSymLink());
+    EXPECT_EQ(namesInFile(m_dir.filePath("elsewhere.json")), QStringList({"Added", "Linked"}));
+}
+
+TEST_F(PresetLibraryTest, TwoLibrariesOnOneFileApplyEachChangeToWhatIsOnDisk)
+{
+    writePresetFile(fileWithPresets({"Shared"}));
+    auto first = makeLibrary();
+    auto second = makeLibrary();
+    const PhotoPreset shared = first->presets().front();
+
+    const PhotoPreset fromFirst = first->save("From the first", PresetPayload());
+    const PhotoPreset fromSecond = second->save("From the second", PresetPayload());
+    const QStringList all{"From the first", "From the second", "Shared"};
+    EXPECT_EQ(namesInFile(filePath()), all);
+    EXPECT_EQ(namesOf(second->presets()), all);
+
+    first->deletePreset(shared.id);
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"From the first", "From the second"}));
+    EXPECT_EQ(namesOf(first->presets()), QStringList({"From the first", "From the second"}));
+
+    // Renaming what the other one deleted renames nothing.
+    second->rename(shared.id, "Renamed");
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"From the first", "From the second"}));
+    EXPECT_EQ(namesOf(second->presets()), QStringList({"From the first", "From the second"}));
+
+    second->duplicate(fromSecond.id);
+    first->rename(fromSecond.id, "Renamed by the first");
+    const QStringList last{"From the first", "From the second Copy", "Renamed by the first"};
+    EXPECT_EQ(namesInFile(filePath()), last);
+    EXPECT_EQ(namesOf(first->presets()), last);
+    EXPECT_EQ(namesOf(makeLibrary()->presets()), last);
+    EXPECT_EQ(first->presets().front().id, fromFirst.id);
+}
+
+TEST_F(PresetLibraryTest, APresetSavedByAnotherProcessSurvivesTheNextSave)
+{
+    auto library = makeLibrary();
+    library->save("From this process", PresetPayload());
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        int status = 1;
+        try {
+            PresetLibrary other(fileUrl());
+            other.save("From the other process", PresetPayload());
+            status = other.presets().size() == 2 ? 0 : 2;
+        } catch (...) { }
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    library->save("Again from this process", PresetPayload());
+    const QStringList all{"Again from this process", "From the other process", "From this process"};
+    EXPECT_EQ(namesInFile(filePath()), all);
+    EXPECT_EQ(namesOf(library->presets()), all);
+}
+
+TEST_F(PresetLibraryTest, WhileAnotherWriterHoldsTheLockAChangeFailsAndReachesTheFileLater)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    const QByteArray before = readFile(filePath());
+    auto library = makeLibrary();
+    {
+        const AdvisoryFileLock other(filePath() + ".lock", AdvisoryFileLock::Retry{0, std::chrono::milliseconds(0)});
+        ASSERT_TRUE(other.isLocked());
+        try {
+            library->save("Waiting", PresetPayload());
+            ADD_FAILURE() << "saved";
+        } catch (const FileOperationError &error) {
+            EXPECT_EQ(error.operation(), FileOperationError::Operation::write);
+            EXPECT_EQ(error.reason(), FileOperationError::reasonForErrno(EWOULDBLOCK));
+        }
+        EXPECT_EQ(m_files.writes, 0);
+        EXPECT_EQ(readFile(filePath()), before);
+        EXPECT_EQ(namesOf(library->presets()), QStringList({"Old", "Waiting"}));
+    }
+    library->save("After", PresetPayload());
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"After", "Old", "Waiting"}));
+}
+
+TEST_F(PresetLibraryTest, AFileOfANewerVersionWrittenMeanwhileIsNeverReplaced)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    auto library = makeLibrary();
+    QSignalSpy messages(library.get(), &PresetLibrary::loadErrorMessageChanged);
+    // Rewritten in place: the same inode, another size and modification time.
+    const QByteArray newer = fileWithPresets({"From the future", "And more"}, 3);
+    writeFile(filePath(), newer);
+
+    try {
+        library->save("New", PresetPayload());
+        ADD_FAILURE() << "saved";
+    } catch (const PresetPersistenceError &error) {
+        EXPECT_EQ(error, PresetPersistenceError::unsupportedVersion(3));
+    }
+    EXPECT_TRUE(library->presets().isEmpty());
+    const QString expected = "These presets were saved by a newer Kelvra format (version 3).\n\n"
+                             "Update Kelvra before changing this preset library.";
+    EXPECT_EQ(library->loadErrorMessage(), expected);
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_THROW(library->deletePreset(QUuid::createUuid()), PresetPersistenceError);
+    EXPECT_THROW(library->save("Again", PresetPayload()), PresetPersistenceError);
+    EXPECT_EQ(m_files.writes, 0);
+    EXPECT_EQ(readFile(filePath()), newer);
+}
+
+TEST_F(PresetLibraryTest, AFileThatBecameUnreadableMeanwhileIsMovedAsideAndTheChangeGoesToTheListLastRead)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    auto library = makeLibrary();
+    replaceFile(filePath(), "{\"presets\": [");
+
+    library->save("New", PresetPayload());
+    EXPECT_EQ(readFile(m_dir.filePath("Kelvra/presets (unreadable).json")), "{\"presets\": [");
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"New", "Old"}));
+    EXPECT_EQ(namesOf(library->presets()), QStringList({"New", "Old"}));
+    EXPECT_FALSE(library->loadErrorMessage().has_value());
+}
+
+TEST_F(PresetLibraryTest, AFileThatDoesNotChangeIsNotReadAgain)
+{
+    writePresetFile(fileWithPresets({"Old"}));
+    int reads = 0;
+    PresetLibrary::FileOperations ops = m_files.operations();
+    ops.readFile = [&reads](const QString &path) {
+        ++reads;
+        return PresetLibrary::FileOperations::standard().readFile(path);
+    };
+    PresetLibrary library(fileUrl(), ops);
+    library.save("One", PresetPayload());
+    library.save("Two", PresetPayload());
+    EXPECT_EQ(reads, 1);
+
+    replaceFile(filePath(), fileWithPresets({"Written elsewhere"}));
+    library.save("Three", PresetPayload());
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(namesOf(library.presets()), QStringList({"Three", "Written elsewhere"}));
 }
 
 TEST(PresetLibraryDefaultFileTest, TheDefaultFileIsInTheDataFolderAndALegacyFolderCarriesOver)
