@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include <fcntl.h>
@@ -285,23 +286,39 @@ void PresetLibrary::persist()
     throwIfNewerVersion();
     const QString path = m_fileURL.toLocalFile();
     m_fileOperations.createFolder(QFileInfo(path).path());
-    // Taken once per write and never again while held: a second open of the lock file conflicts
-    // with the first even inside this process.
-    const AdvisoryFileLock lock(path + u".lock"_s);
-    if (!lock.isLocked())
-        throw FileOperationError(FileOperationError::Operation::write, path,
-                                 FileOperationError::reasonForErrno(lock.error()));
-    refreshFromFile();
 
-    QList<PhotoPreset> merged = m_filePresets;
-    for (const Change &change : std::as_const(m_pendingChanges))
-        apply(merged, change);
-    setPresets(merged);
-    const QByteArray bytes = PresetDocument(merged).toJson();
-    m_fileOperations.writeFile(path, bytes);
-    m_filePresets = std::move(merged);
-    m_fileIdentity = m_fileOperations.fileIdentity(path);
-    m_pendingChanges.clear();
+    std::optional<QList<PhotoPreset>> merged;
+    std::exception_ptr failure;
+    {
+        // Taken once per write and never again while held: a second open of the lock file
+        // conflicts with the first even inside this process.
+        const AdvisoryFileLock lock(path + u".lock"_s);
+        if (!lock.isLocked())
+            throw FileOperationError(FileOperationError::Operation::write, path,
+                                     FileOperationError::reasonForErrno(lock.error()));
+        try {
+            refreshFromFile();
+            merged = m_filePresets;
+            for (const Change &change : std::as_const(m_pendingChanges))
+                apply(*merged, change);
+            const QByteArray bytes = PresetDocument(*merged).toJson();
+            m_fileOperations.writeFile(path, bytes);
+            m_filePresets = *merged;
+            m_fileIdentity = m_fileOperations.fileIdentity(path);
+            m_pendingChanges.clear();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    // Observers hear of the outcome only once the lock is released, since one of them may
+    // write again at once.
+    if (m_state == State::newerVersion)
+        showNewerVersionState();
+    else if (merged)
+        setPresets(*std::move(merged));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void PresetLibrary::refreshFromFile()
@@ -316,32 +333,36 @@ void PresetLibrary::refreshFromFile()
     const std::optional<FileIdentity> identity = m_fileOperations.fileIdentity(path);
     if (identity && identity == m_fileIdentity)
         return;
+    std::optional<qint64> newerVersion;
     try {
         PresetDocument document = PresetDocument::fromJson(m_fileOperations.readFile(path));
         sort(document.presets);
         m_filePresets = std::move(document.presets);
         m_fileIdentity = identity;
+        return;
     } catch (const PresetPersistenceError &error) {
+        if (error.kind() == PresetPersistenceError::Kind::unsupportedVersion)
+            newerVersion = error.version();
+    } catch (const std::exception &) { }
+    if (newerVersion) {
         // Written by a newer version meanwhile: from now on as if it had been there at start-up.
-        enterNewerVersionState(error.version());
-        throw;
-    } catch (const std::exception &) {
-        // Unreadable (also when it was so at start-up): kept aside, and the changes go to the
-        // list last read.
-        moveUnreadableFileAside();
+        m_state = State::newerVersion;
+        m_newerVersion = *newerVersion;
+        m_pendingChanges.clear();
+        m_filePresets.clear();
         m_fileIdentity.reset();
+        throw PresetPersistenceError::unsupportedVersion(*newerVersion);
     }
+    // Unreadable (also when it was so at start-up): kept aside, and the changes go to the list
+    // last read.
+    moveUnreadableFileAside();
+    m_fileIdentity.reset();
 }
 
-void PresetLibrary::enterNewerVersionState(qint64 version)
+void PresetLibrary::showNewerVersionState()
 {
-    m_state = State::newerVersion;
-    m_newerVersion = version;
-    m_pendingChanges.clear();
-    m_filePresets.clear();
-    m_fileIdentity.reset();
     setPresets({});
-    const QString message = UserFacingError::message(PresetPersistenceError::unsupportedVersion(version));
+    const QString message = UserFacingError::message(PresetPersistenceError::unsupportedVersion(m_newerVersion));
     if (m_loadErrorMessage != message) {
         m_loadErrorMessage = message;
         emit loadErrorMessageChanged(m_loadErrorMessage);

@@ -136,9 +136,11 @@ private:
     void throwIfNewerVersion() const;
     // Shows the change at once and writes it.
     void commit(const Change &change);
-    // Brings m_filePresets up to date with the file; called under the lock.
+    // Brings m_filePresets up to date with the file; called under the lock, so it emits
+    // nothing. A file of a newer version switches the state and throws unsupportedVersion.
     void refreshFromFile();
-    void enterNewerVersionState(qint64 version);
+    // Empties the list and shows the newer version's text, as at start-up.
+    void showNewerVersionState();
     void moveUnreadableFileAside();
     QString uniqueCopyName(const QString &name) const;
     static void apply(QList<PhotoPreset> &presets, const Change &change);

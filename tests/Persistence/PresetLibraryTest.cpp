@@ -645,6 +645,32 @@ TEST_F(PresetLibraryTest, APresetSavedByAnotherProcessSurvivesTheNextSave)
     EXPECT_EQ(namesOf(library->presets()), all);
 }
 
+TEST_F(PresetLibraryTest, AnObserverMayChangeTheLibraryWhenAMergeIsShown)
+{
+    auto library = makeLibrary();
+    auto other = makeLibrary();
+    library->save("Mine", PresetPayload());
+    other->save("Theirs", PresetPayload());
+
+    // The merged list is shown once the lock is free again, so a window reacting to it can save.
+    bool reacted = false;
+    QString failure;
+    QObject::connect(library.get(), &PresetLibrary::presetsChanged, [&](const QList<PhotoPreset> &presets) {
+        if (reacted || !namesOf(presets).contains("Theirs"))
+            return;
+        reacted = true;
+        try {
+            library->save("Reaction", PresetPayload());
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    });
+    library->save("Mine too", PresetPayload());
+    EXPECT_TRUE(reacted);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"Mine", "Mine too", "Reaction", "Theirs"}));
+}
+
 TEST_F(PresetLibraryTest, WhileAnotherWriterHoldsTheLockAChangeFailsAndReachesTheFileLater)
 {
     writePresetFile(fileWithPresets({"Old"}));
