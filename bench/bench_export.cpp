@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,13 +36,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -114,8 +119,7 @@ QString captionFontFile()
     return QString::fromLocal8Bit(match.readAllStandardOutput()).trimmed();
 }
 
-// The photos, written once per run: one generated file and its copies, and the folders the exports
-// and ImageMagick's policy go to.
+// The photos, written once per run, and the folders the exports and ImageMagick's policy go to.
 struct Fixture
 {
     QTemporaryDir dir;
@@ -134,11 +138,10 @@ struct Fixture
         const QString magickFolder = dir.filePath(QStringLiteral("magick"));
         if (!QDir().mkpath(sourceFolder) || !QDir().mkpath(outputFolder) || !QDir().mkpath(magickFolder))
             return;
-        const QString first = QDir(sourceFolder).filePath(sourceName(1));
-        if (!TessaryBench::writePhotographicJpeg(first, photoWidth, photoHeight, photoQuality, 24))
-            return;
-        for (int index = 2; index <= batchSize; ++index)
-            if (!QFile::copy(first, QDir(sourceFolder).filePath(sourceName(index))))
+        // Twenty distinct photos, so that no run profits from a file another one just read.
+        for (int index = 1; index <= batchSize; ++index)
+            if (!TessaryBench::writePhotographicJpeg(QDir(sourceFolder).filePath(sourceName(index)), photoWidth,
+                                                     photoHeight, photoQuality, 23 + quint32(index)))
                 return;
         // On disk before anything is timed, so that no writeback of the sources overlaps a run.
         for (int index = 1; index <= batchSize; ++index) {
@@ -291,9 +294,27 @@ void BM_ExportJpeg24MP_StepEncode(benchmark::State &state)
     }
 }
 
-// ImageMagick framing the photo as the default recipe does: white border, the caption at the
-// bottom right of the lower band (48 px, 36 px from the side, 16 px off the outer edge, black at
-// 90 %), written with `outputOptions` to `name`. A new process per iteration, as a user runs it.
+// ImageMagick's arguments for framing `source` as the default recipe does: white border, the
+// caption at the bottom right of the lower band (48 px, 36 px from the side, 16 px off the outer
+// edge, black at 90 %), written with `outputOptions` to `destination`.
+std::vector<std::string> imageMagickArguments(const QString &source, const std::vector<std::string> &outputOptions,
+                                              const QString &destination)
+{
+    const Fixture &f = fixture();
+    std::vector<std::string> arguments = TessaryBench::imageMagickLimits();
+    arguments.insert(
+        arguments.end(),
+        {source.toStdString(), "-bordercolor", "white", "-border", std::to_string(border), "-gravity", "SouthEast"});
+    if (!f.fontFile.isEmpty())
+        arguments.insert(arguments.end(), {"-font", f.fontFile.toStdString()});
+    arguments.insert(arguments.end(),
+                     {"-pointsize", "48", "-fill", "rgba(0,0,0,0.9)", "-annotate", "+36+16", f.caption.toStdString()});
+    arguments.insert(arguments.end(), outputOptions.begin(), outputOptions.end());
+    arguments.push_back(destination.toStdString());
+    return arguments;
+}
+
+// ImageMagick framing the first photo into `name`: a new process per iteration, as a user runs it.
 void imageMagickOnce(benchmark::State &state, const std::vector<std::string> &outputOptions, const QString &name)
 {
     if (!TessaryBench::imageMagickAvailable()) {
@@ -301,16 +322,8 @@ void imageMagickOnce(benchmark::State &state, const std::vector<std::string> &ou
         return;
     }
     const Fixture &f = fixture();
-    std::vector<std::string> arguments = TessaryBench::imageMagickLimits();
-    arguments.insert(arguments.end(),
-                     {f.photo().url.toLocalFile().toStdString(), "-bordercolor", "white", "-border",
-                      std::to_string(border), "-gravity", "SouthEast"});
-    if (!f.fontFile.isEmpty())
-        arguments.insert(arguments.end(), {"-font", f.fontFile.toStdString()});
-    arguments.insert(arguments.end(),
-                     {"-pointsize", "48", "-fill", "rgba(0,0,0,0.9)", "-annotate", "+36+16", f.caption.toStdString()});
-    arguments.insert(arguments.end(), outputOptions.begin(), outputOptions.end());
-    arguments.push_back(f.output(name).toStdString());
+    const std::vector<std::string> arguments
+        = imageMagickArguments(f.photo().url.toLocalFile(), outputOptions, f.output(name));
     const std::string log = f.output(name + QStringLiteral(".log")).toStdString();
     for (auto _ : state) {
         const TessaryBench::ChildRun run
@@ -340,20 +353,124 @@ void BM_ExportPng24MP_ImageMagick(benchmark::State &state)
     imageMagickOnce(state, {"-quality", "15"}, QStringLiteral("magick.png"));
 }
 
+// CPU seconds (user and system) of this process, or of its waited-for children.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Photos a second and the cores kept busy ((user + system) / wall) over the timed runs.
+struct Throughput
+{
+    double wall = 0;
+    double cpu = 0;
+    qint64 photos = 0;
+
+    void report(benchmark::State &state) const
+    {
+        state.counters["photos_per_s"] = wall > 0 ? double(photos) / wall : 0;
+        state.counters["cores"] = wall > 0 ? cpu / wall : 0;
+    }
+};
+
 // The batch of 20 through the coordinator; the argument is the concurrency.
-void BM_ExportJpeg24MP_Batch20(benchmark::State &state)
+void batchOf20(benchmark::State &state, ExportFormat format)
 {
     const Fixture &f = fixture();
-    const QList<BatchExportJob> jobs = batchJobs(f.photos, f.outputFolder);
+    QList<BatchExportJob> jobs = batchJobs(f.photos, f.outputFolder);
+    for (BatchExportJob &job : jobs) {
+        job.settings.format = format;
+        job.destination = QUrl::fromLocalFile(QDir(f.outputFolder)
+                                                  .filePath(QFileInfo(job.photo.filename()).completeBaseName()
+                                                            + QLatin1Char('.') + filenameExtension(format)));
+    }
+    Throughput throughput;
     for (auto _ : state) {
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const auto start = std::chrono::steady_clock::now();
         const QList<BatchExportOutcome> outcomes
             = BatchExportCoordinator::run(jobs, state.range(0), exportOperation, [](const BatchExportOutcome &) {});
+        throughput.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        throughput.cpu += cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        throughput.photos += jobs.size();
         if (!allExported(outcomes)) {
             state.SkipWithError("a job of the batch was not exported");
             break;
         }
     }
+    throughput.report(state);
     state.SetItemsProcessed(state.iterations() * jobs.size());
+}
+
+void BM_ExportJpeg24MP_Batch20(benchmark::State &state)
+{
+    batchOf20(state, ExportFormat::jpeg);
+}
+
+void BM_ExportPng24MP_Batch20(benchmark::State &state)
+{
+    batchOf20(state, ExportFormat::png);
+}
+
+// The same 20 photos framed by ImageMagick with one process per core, each held to one thread
+// (Debian's ImageMagick spreads over OpenMP threads otherwise): what a user gets from a shell loop
+// that keeps the whole machine busy.
+void imageMagickPerCore(benchmark::State &state, const std::vector<std::string> &outputOptions,
+                        const QString &extension)
+{
+    if (!TessaryBench::imageMagickAvailable()) {
+        state.SkipWithError("/usr/bin/convert is missing: run scripts/bench-setup.sh");
+        return;
+    }
+    const Fixture &f = fixture();
+    const int processes = std::max(1, int(std::thread::hardware_concurrency()));
+    std::vector<std::vector<std::string>> runs;
+    for (const ImportedPhoto &photo : f.photos)
+        runs.push_back(imageMagickArguments(
+            photo.url.toLocalFile(), outputOptions,
+            f.output(QStringLiteral("magick-") + QFileInfo(photo.filename()).completeBaseName() + extension)));
+    const std::vector<std::string> environment = {f.magickEnvironment, "MAGICK_THREAD_LIMIT=1", "OMP_NUM_THREADS=1"};
+    const std::string log = f.output(QStringLiteral("magick-per-core.log")).toStdString();
+    Throughput throughput;
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> workers;
+        for (int i = 0; i < processes; ++i)
+            workers.emplace_back([&] {
+                for (size_t index = next++; index < runs.size(); index = next++)
+                    if (TessaryBench::runChild(TessaryBench::imageMagickConvert(), runs[index], environment, log)
+                            .exitCode
+                        != 0)
+                        failed = true;
+            });
+        for (std::thread &worker : workers)
+            worker.join();
+        throughput.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        throughput.cpu += cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+        throughput.photos += qint64(runs.size());
+        if (failed) {
+            state.SkipWithError(("convert failed; see " + log).c_str());
+            break;
+        }
+    }
+    throughput.report(state);
+    state.counters["processes"] = processes;
+}
+
+void BM_ExportJpeg24MP_Batch20_ImageMagickPerCore(benchmark::State &state)
+{
+    imageMagickPerCore(state, {"-quality", "90", "-sampling-factor", "4:2:0"}, QStringLiteral(".jpg"));
+}
+
+void BM_ExportPng24MP_Batch20_ImageMagickPerCore(benchmark::State &state)
+{
+    imageMagickPerCore(state, {"-quality", "15"}, QStringLiteral(".png"));
 }
 
 // The same batch at the default concurrency in a process of its own (this program with
@@ -430,6 +547,9 @@ BENCHMARK(BM_ExportHeic24MP_ImageMagick)->Apply(longRuns);
 BENCHMARK(BM_ExportPng24MP)->Apply(single);
 BENCHMARK(BM_ExportPng24MP_ImageMagick)->Apply(longRuns);
 BENCHMARK(BM_ExportJpeg24MP_Batch20)->Arg(1)->Arg(defaultConcurrency)->Apply(longRuns);
+BENCHMARK(BM_ExportJpeg24MP_Batch20_ImageMagickPerCore)->Apply(longRuns);
+BENCHMARK(BM_ExportPng24MP_Batch20)->Arg(defaultConcurrency)->Apply(longRuns);
+BENCHMARK(BM_ExportPng24MP_Batch20_ImageMagickPerCore)->Apply(longRuns);
 BENCHMARK(BM_ExportJpeg24MP_Batch20PeakMemory)->Apply(longRuns);
 
 int main(int argc, char **argv)
@@ -458,13 +578,19 @@ int main(int argc, char **argv)
     TessaryBench::runWithSummary(
         argc, argv,
         {
-            {"JPEG export / floor", timeOf("BM_ExportJpeg24MP"), timeOf("BM_ExportJpeg24MP_Floor"), Goal::atMost, 1.3},
+            {"JPEG export / one-core floor", timeOf("BM_ExportJpeg24MP"), timeOf("BM_ExportJpeg24MP_Floor"),
+             Goal::atMost, 0.6},
             {"JPEG export / floor in small pages", timeOf("BM_ExportJpeg24MP"),
              timeOf("BM_ExportJpeg24MP_FloorSmallPages"), Goal::none, 0},
             {"ImageMagick JPEG / JPEG export", timeOf("BM_ExportJpeg24MP_ImageMagick"), timeOf("BM_ExportJpeg24MP"),
              Goal::atLeast, 2.5},
             {"batch of 20: one at a time / " + std::to_string(defaultConcurrency) + " at once", timeOf(batch + "/1"),
              timeOf(atOnce), Goal::atLeast, 1.8},
+            {"JPEG batch of 20: " + std::to_string(defaultConcurrency) + " at once / ImageMagick per core",
+             timeOf(atOnce), timeOf(batch + "_ImageMagickPerCore"), Goal::atMost, 1.0},
+            {"PNG batch of 20: " + std::to_string(defaultConcurrency) + " at once / ImageMagick per core",
+             timeOf("BM_ExportPng24MP_Batch20/" + std::to_string(defaultConcurrency)),
+             timeOf("BM_ExportPng24MP_Batch20_ImageMagickPerCore"), Goal::atMost, 1.0},
             {"batch peak resident / two jobs' bitmaps", counterOf(batch + "PeakMemory", "peak_MiB"),
              counterOf(batch + "PeakMemory", "two_jobs_bitmaps_MiB"), Goal::atMost, 2.5},
             {"ImageMagick HEIC / HEIC export", timeOf("BM_ExportHeic24MP_ImageMagick"), timeOf("BM_ExportHeic24MP"),

@@ -3,6 +3,8 @@
 #include "Platform/ExifBlock.h"
 #include "Platform/ImageEncodingError.h"
 #include "Platform/JpegEncoder.h"
+#include "Platform/PixelRows.h"
+#include "Platform/PngEncoder.h"
 
 #include <QFile>
 #include <QThread>
@@ -32,7 +34,8 @@ namespace {
 constexpr int s_jpegFullChromaQuality = 95;
 // One APP1 marker holds at most 65533 bytes, "Exif\0\0" included.
 constexpr qsizetype s_maximumJpegExifBlock = 65533 - 6;
-constexpr int s_pngZlibLevel = 1;
+// IDAT chunks of at most this many bytes each.
+constexpr qsizetype s_pngChunkBytes = 1 << 20;
 constexpr qsizetype s_tiffStripBytes = 1 << 20;
 constexpr const char *s_x265Preset = "ultrafast";
 constexpr size_t s_fileBufferBytes = 1 << 20;
@@ -134,29 +137,6 @@ bool isOpaque(const QImage &image)
     return true;
 }
 
-// Premultiplied RGBA to straight RGBA.
-void unpremultiplyRow(const uchar *source, uchar *target, int width)
-{
-    for (int x = 0; x < width; ++x, source += 4, target += 4) {
-        const unsigned alpha = source[3];
-        if (alpha == 0xff) {
-            std::memcpy(target, source, 4);
-        } else if (alpha == 0) {
-            std::memset(target, 0, 4);
-        } else {
-            for (int c = 0; c < 3; ++c)
-                target[c] = static_cast<uchar>(std::min(255u, (source[c] * 255u + alpha / 2) / alpha));
-            target[3] = static_cast<uchar>(alpha);
-        }
-    }
-}
-
-void stripAlphaRow(const uchar *source, uchar *target, int width)
-{
-    for (int x = 0; x < width; ++x, source += 4, target += 3)
-        std::memcpy(target, source, 3);
-}
-
 QByteArray iccProfileOf(const PixelImage &image)
 {
     if (image.profile() && image.profile()->isValid())
@@ -211,17 +191,14 @@ void writeJpeg(const PixelImage &image, const QString &path, const ImageEncoding
 
 struct PngJob
 {
-    const uchar *pixels = nullptr;
-    qsizetype stride = 0;
-    int width = 0;
-    int height = 0;
-    bool alpha = false;
-    uchar *rowBuffer = nullptr; // width * 4 bytes, for the straight-alpha rows
+    PngImageRows rows;
     const uchar *icc = nullptr;
     unsigned iccSize = 0;
     const char *iccName = nullptr;
     const uchar *exif = nullptr;
     unsigned exifSize = 0;
+    const QByteArray *imageData = nullptr; // the zlib stream, in pieces
+    qsizetype imageDataPieces = 0;
 };
 
 struct PngErrorState
@@ -238,6 +215,9 @@ struct PngErrorState
 
 void pngWarning(png_structp, png_const_charp) { }
 
+// libpng writes the signature and the chunks before the image; the image data, compressed
+// already (PngEncoder), goes in as IDAT chunks of its own, then IEND. png_write_end would refuse a
+// file whose IDATs it did not write itself.
 bool compressPng(FILE *file, const PngJob &job, char *message, size_t messageSize)
 {
     PngErrorState state;
@@ -260,10 +240,8 @@ bool compressPng(FILE *file, const PngJob &job, char *message, size_t messageSiz
     }
     png_set_benign_errors(png, 1);
     png_init_io(png, file);
-    png_set_compression_level(png, s_pngZlibLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_PAETH);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 8,
-                 job.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(job.rows.width), static_cast<png_uint_32>(job.rows.height), 8,
+                 job.rows.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_iCCP(png, info, job.iccName, PNG_COMPRESSION_TYPE_BASE, job.icc, job.iccSize);
     if (!png_get_valid(png, info, PNG_INFO_iCCP)) {
@@ -273,17 +251,15 @@ bool compressPng(FILE *file, const PngJob &job, char *message, size_t messageSiz
     }
     png_set_eXIf_1(png, info, job.exifSize, const_cast<png_bytep>(job.exif));
     png_write_info(png, info);
-    if (!job.alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER); // drops the opaque alpha byte of each pixel
-    for (int y = 0; y < job.height; ++y) {
-        const uchar *row = job.pixels + static_cast<qsizetype>(y) * job.stride;
-        if (job.alpha) {
-            unpremultiplyRow(row, job.rowBuffer, job.width);
-            row = job.rowBuffer;
-        }
-        png_write_row(png, row);
+    static constexpr png_byte idat[5] = "IDAT";
+    static constexpr png_byte iend[5] = "IEND";
+    for (qsizetype i = 0; i < job.imageDataPieces; ++i) {
+        const QByteArray &piece = job.imageData[i];
+        for (qsizetype at = 0; at < piece.size(); at += s_pngChunkBytes)
+            png_write_chunk(png, idat, reinterpret_cast<png_const_bytep>(piece.constData()) + at,
+                            static_cast<size_t>(std::min(s_pngChunkBytes, piece.size() - at)));
     }
-    png_write_end(png, info);
+    png_write_chunk(png, iend, nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -311,18 +287,23 @@ void writePng(const PixelImage &image, const QString &path, const ImageEncodingO
     const QByteArray iccName = pngProfileName(iccNameOf(image));
 
     PngJob job;
-    job.pixels = image.image().constBits();
-    job.stride = image.image().bytesPerLine();
-    job.width = image.width();
-    job.height = image.height();
-    job.alpha = !isOpaque(image.image());
-    std::vector<uchar> rowBuffer(job.alpha ? static_cast<size_t>(job.width) * 4 : 0);
-    job.rowBuffer = rowBuffer.data();
+    job.rows.pixels = image.image().constBits();
+    job.rows.stride = image.image().bytesPerLine();
+    job.rows.width = image.width();
+    job.rows.height = image.height();
+    job.rows.alpha = !isOpaque(image.image());
     job.icc = reinterpret_cast<const uchar *>(icc.constData());
     job.iccSize = static_cast<unsigned>(icc.size());
     job.iccName = iccName.constData();
     job.exif = reinterpret_cast<const uchar *>(exifBlock.constData());
     job.exifSize = static_cast<unsigned>(exifBlock.size());
+    QByteArray compressMessage;
+    const QList<QByteArray> imageData
+        = PngEncoder::compressedRows(job.rows, PngEncoder::bandCountFor(job.rows), &compressMessage);
+    if (imageData.isEmpty())
+        fail(format, QString::fromLocal8Bit(compressMessage));
+    job.imageData = imageData.constData();
+    job.imageDataPieces = imageData.size();
 
     OutputFile file(path, format, false);
     char message[256] = {};

@@ -33,7 +33,8 @@ struct ImageEncodingOptions
 //   pixels is the image over black. Framed canvases are opaque, so exports never show this.
 // - PNG (libpng): zlib level 1 with the Sub and Paeth filters, several times faster than the
 //   default level for files a few per cent larger; the profile in iCCP, the EXIF block in the
-//   standard eXIf chunk.
+//   standard eXIf chunk. A large image is filtered and deflated in bands on the global thread pool
+//   and joined into one zlib stream (PngEncoder).
 // - TIFF (libtiff): uncompressed strips; Make, Model, Artist and Copyright as TIFF fields, the
 //   profile in the ICC field, Orientation 1, an EXIF sub-directory with DateTimeOriginal when the
 //   date is known. Alpha is stored premultiplied ("associated"), exactly as held.
