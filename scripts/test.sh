@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test: the normal build
 # with LANG unset and again under a German locale and another time zone, then the sanitizer build,
-# then a short run of the loader's fuzz targets.
+# then a short run of the loader's fuzz targets, then the Debian package, checked as installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,4 +26,5 @@ run_tests build/asan -u LANG -u LC_ALL -u LANGUAGE TZ=UTC \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The loader's fuzz targets, each for a short, bounded time (clang build).
 scripts/fuzz.sh
+scripts/check-package.sh
 echo "All tests passed."

@@ -9,21 +9,66 @@
 #include "Shared/UI/QtDialogService.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 #include <QImageReader>
+#include <QStringList>
 #include <QThreadPool>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(u"Frames photographs with a border, a caption and a logo."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// Whether the command line asks only for the usage or the version, which need no display.
+bool asksForUsageOrVersion(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    QCommandLineParser parser;
+    describeOptions(parser);
+    // Unknown options (Qt's own among them) are judged later, by the application object's parser.
+    (void)parser.parse(arguments);
+    return parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s) || parser.isSet(u"version"_s);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // Before the application object, so that its own warnings go nowhere either.
     Tessary::installQuietMessageHandler();
 
-    QApplication application(argc, argv);
     QApplication::setApplicationName(u"Kelvra"_s);
-    QApplication::setApplicationDisplayName(u"Kelvra"_s);
+    QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setOrganizationName(u"Kelvra"_s);
-    QApplication::setDesktopFileName(u"kelvra"_s);
+    if (asksForUsageOrVersion(argc, argv)) {
+        // Answered by a core application object, before any window system is asked for.
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(core); // prints the answer and ends the process
+        return 0;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(u"Kelvra"_s);
+    // The desktop entry's name: the window manager groups the windows under it and shows its icon.
+    QApplication::setDesktopFileName(QStringLiteral(KELVRA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" KELVRA_APP_ID ".svg")));
+    {
+        QCommandLineParser parser;
+        describeOptions(parser);
+        // An unknown option ends the process with the usage text, before any window opens.
+        parser.process(application);
+    }
     // A legal photo of 200 megapixels needs some 800 MB; Qt's readers would refuse it.
     QImageReader::setAllocationLimit(1024);
 
