@@ -1,0 +1,152 @@
+#include "Features/Shell/KelvraColorPicker.h"
+
+#include "Features/Batch/AnchoredPopover.h"
+#include "Features/Shell/InlineColorEditor.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+namespace {
+
+constexpr qreal swatchCornerRadius = 8;
+constexpr qreal outlineOpacity = 0.3;
+
+// The picker's whole button: the swatch, without a bezel. It carries the colour it shows.
+class PickerSwatch : public QAbstractButton
+{
+public:
+    explicit PickerSwatch(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(KelvraColorPicker::swatchWidth, KelvraColorPicker::swatchHeight);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    RGBAColor color;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), swatchCornerRadius, swatchCornerRadius);
+        painter.fillPath(path, color.toQColor());
+        QColor outline = palette().color(QPalette::WindowText);
+        outline.setAlphaF(float(outline.alphaF() * outlineOpacity));
+        painter.setPen(QPen(outline, 1));
+        painter.drawPath(path);
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.drawPath(path);
+        }
+    }
+};
+
+class PickerSwatchAccessible : public QAccessibleWidget
+{
+public:
+    explicit PickerSwatchAccessible(PickerSwatch *swatch)
+        : QAccessibleWidget(swatch, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<PickerSwatch *>(widget())->color.accessibilityDescription();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &actionName) override
+    {
+        auto *swatch = static_cast<PickerSwatch *>(widget());
+        if (actionName == pressAction()) {
+            if (swatch->isEnabled())
+                swatch->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface *pickerSwatchAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *swatch = dynamic_cast<PickerSwatch *>(object))
+        return new PickerSwatchAccessible(swatch);
+    return nullptr;
+}
+
+} // namespace
+
+KelvraColorPicker::KelvraColorPicker(const QString &title, const RGBAColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_color(color)
+{
+    static const bool s_factoryInstalled = [] {
+        QAccessible::installFactory(&pickerSwatchAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(s_factoryInstalled);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_titleLabel = new QLabel(title, this);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
+    layout->addStretch();
+
+    auto *swatch = new PickerSwatch(this);
+    swatch->color = color;
+    swatch->setAccessibleName(u"Choose "_s + title.toLower());
+    m_swatch = swatch;
+    layout->addWidget(swatch, 0, Qt::AlignVCenter);
+
+    m_popover = new AnchoredPopover(swatch);
+    m_popover->setPlacement(AnchoredPopover::Placement::trailing);
+    m_editor = new InlineColorEditor(title, color);
+    m_popover->setContentWidget(m_editor);
+
+    connect(swatch, &QAbstractButton::clicked, this, [this] { setPresented(!isPresented()); });
+    connect(m_popover, &AnchoredPopover::openChanged, this, &KelvraColorPicker::presentedChanged);
+    connect(m_editor, &InlineColorEditor::dismissRequested, this, [this] { setPresented(false); });
+    connect(m_editor, &InlineColorEditor::colorEdited, this, [this](const RGBAColor &edited) {
+        m_color = edited;
+        static_cast<PickerSwatch *>(m_swatch)->color = edited;
+        m_swatch->update();
+        QAccessibleValueChangeEvent event(m_swatch, edited.accessibilityDescription());
+        QAccessible::updateAccessibility(&event);
+        emit colorEdited(edited);
+    });
+}
+
+void KelvraColorPicker::setColor(const RGBAColor &color)
+{
+    m_color = color;
+    static_cast<PickerSwatch *>(m_swatch)->color = color;
+    m_swatch->update();
+    m_editor->setColor(color);
+}
+
+bool KelvraColorPicker::isPresented() const
+{
+    return m_popover->isOpen();
+}
+
+void KelvraColorPicker::setPresented(bool presented)
+{
+    m_popover->setOpen(presented);
+}
+
+} // namespace Tessary
