@@ -2,6 +2,7 @@
 
 #include "App/Window/DropTargetOverlay.h"
 #include "App/Window/ExportFlow.h"
+#include "App/Window/LogoFlow.h"
 #include "App/Window/MainToolbar.h"
 #include "App/Window/PresetFlow.h"
 #include "Features/Batch/ExportToolbarButton.h"
@@ -78,8 +79,8 @@ ContentView::ContentView(Shared shared, QWidget *parent)
 ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
     : QWidget(parent)
     , m_shared(shared)
-    , m_accessBroker(std::make_unique<SandboxAccessBroker>(
-          std::move(operations.startAccess), std::move(operations.stopAccess), std::move(operations.isDirectory)))
+    , m_accessBroker(std::make_unique<SandboxAccessBroker>(operations.startAccess, operations.stopAccess,
+                                                           std::move(operations.isDirectory)))
     , m_session(std::make_unique<PhotoSession>(*m_accessBroker, std::move(operations.scan), std::move(operations.load)))
     , m_previewLoader(std::make_unique<PreviewLoader>(std::move(operations.decodePreview)))
     , m_exportSession(std::make_unique<ExportSession>(std::move(operations.exportJob)))
@@ -108,6 +109,11 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
     m_presetFlow->setNoticePresenter(
         [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
 
+    m_logoFlow = new LogoFlow(*m_session, m_shared.dialogs, this);
+    m_logoFlow->setAccessCalls(operations.startAccess, operations.stopAccess);
+    m_logoFlow->setNoticePresenter(
+        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+
     auto *exportButton = new ExportToolbarButton;
     m_toolbar->addTrailingControl(exportButton);
     m_exportFlow
@@ -129,6 +135,7 @@ ContentView::~ContentView()
     // The child views hold callbacks into this window: they go before the objects they reach.
     delete m_exportFlow;
     delete m_presetFlow;
+    delete m_logoFlow;
     delete m_dropOverlay;
     delete m_splitter;
     delete m_toolbar;
@@ -153,8 +160,15 @@ void ContentView::buildColumns(const Operations &operations)
                       [this](const RenderRecipe &recipe) { m_session->applyRecipe(recipe); }},
         RecipeScopeBinding{[this] { return m_session->recipeScope(); },
                            [this](RecipeScope scope) { m_session->setScope(scope); }},
-        // The logo card's import and remove actions: none yet.
-        {}, {},
+        // The logo card's actions; the logo flow exists only after the columns.
+        [this] {
+            if (m_logoFlow)
+                m_logoFlow->importLogo();
+        },
+        [this] {
+            if (m_logoFlow)
+                m_logoFlow->removeLogo();
+        },
         [this] {
             if (m_exportFlow)
                 m_exportFlow->setShowingExportOptions(true);

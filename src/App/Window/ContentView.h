@@ -26,6 +26,7 @@ class DialogService;
 class DropTargetOverlay;
 class ExportFlow;
 class InspectorView;
+class LogoFlow;
 class MainToolbar;
 class PresetFlow;
 class Preferences;
@@ -51,6 +52,9 @@ class PreviewPane;
 //
 // Presets: the toolbar's "Presets" button and its manager popover; saving, applying, renaming,
 // duplicating and deleting are the PresetFlow's, whose notices come to this window's alert.
+//
+// Logos: the inspector's logo card asks the LogoFlow to import (open panel, managed store) or
+// remove the active recipe's logo; its notices come to this window's alert.
 //
 // Export: the toolbar's export button and its options popover, the checks before a run, the run's
 // progress in the preview pane and the report sheet are the ExportFlow's, whose notices come to
@@ -148,6 +152,7 @@ public:
     DropTargetOverlay *dropOverlay() const { return m_dropOverlay; }
     ExportFlow *exportFlow() const { return m_exportFlow; }
     PresetFlow *presetFlow() const { return m_presetFlow; }
+    LogoFlow *logoFlow() const { return m_logoFlow; }
 
     // At least minimumWidth × minimumHeight, and never less than the columns' minimums need.
     QSize minimumSizeHint() const override;
@@ -209,6 +214,7 @@ private:
     DropTargetOverlay *m_dropOverlay = nullptr;
     ExportFlow *m_exportFlow = nullptr;
     PresetFlow *m_presetFlow = nullptr;
+    LogoFlow *m_logoFlow = nullptr;
 };
 
 } // namespace Tessary
