@@ -5,7 +5,6 @@
 #include "Imaging/ImageRenderer.h"
 #include "Persistence/ManagedLogoStore.h"
 #include "Platform/Cancellation.h"
-#include "Platform/FilePlacement.h"
 #include "Platform/ImageEncodingError.h"
 #include "Platform/ImageFileMetadata.h"
 #include "Platform/StagedFile.h"
@@ -114,10 +113,18 @@ ImageFileMetadata safeMetadata(const PhotoMetadata &metadata)
     return result;
 }
 
-void place(const QString &staged, const QString &destination, bool replaceExisting, ExportFormat format,
-           const FileSystemCalls &calls)
+// The extensions of every format: a stale staged file of any of them is ours.
+QStringList stagedExtensions()
 {
-    switch (FilePlacement::place(staged, destination, replaceExisting, calls)) {
+    QStringList extensions;
+    for (const ExportFormat format : {ExportFormat::jpeg, ExportFormat::png, ExportFormat::tiff, ExportFormat::heic})
+        extensions.append(filenameExtension(format));
+    return extensions;
+}
+
+void place(StagedFile &staged, bool replaceExisting, ExportFormat format)
+{
+    switch (staged.place(replaceExisting)) {
     case FilePlacement::Result::placed:
         return;
     case FilePlacement::Result::destinationExists:
@@ -148,6 +155,14 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
     if (!replaceExisting && QFileInfo::exists(destinationPath))
         throw ImagePipelineError::destinationExists();
 
+    // Made before anything is decoded: a folder that cannot be written fails the job at once.
+    // From here on the staged file goes on every way out; after placing, only its final name is
+    // left.
+    StagedFile::removeStale(QFileInfo(destinationPath).path(), stagedExtensions(), operations.fileSystem);
+    StagedFile staged(destinationPath, filenameExtension(settings.format), operations.fileSystem);
+    if (staged.error() != 0)
+        throw ImagePipelineError::encodingFailed(settings.format);
+
     PixelImage framed;
     {
         // The decode is let go before encoding: only one full-size bitmap is held from then on.
@@ -157,19 +172,16 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
                                        RenderSourceScale::fullResolution, stopToken);
     }
 
-    // From here on the staged name is removed on every way out; after a move nothing is there.
-    const StagedFile staged(FilePlacement::stagedPath(destinationPath, filenameExtension(settings.format)),
-                            operations.fileSystem.remove);
     ImageEncodingOptions options;
     options.quality = settings.quality; // clamped by the encoder, and used for JPEG and HEIC only
     options.metadata = safeMetadata(photo.metadata);
     try {
-        operations.encode(framed, staged.path(), fileFormat(settings.format), options);
+        operations.encode(framed, staged.descriptor(), fileFormat(settings.format), options, operations.fileSystem);
     } catch (const ImageEncodingError &) {
         throw ImagePipelineError::encodingFailed(settings.format);
     }
 
-    place(staged.path(), destinationPath, replaceExisting, settings.format, operations.fileSystem);
+    place(staged, replaceExisting, settings.format);
 }
 
 } // namespace Tessary::ImageExporter

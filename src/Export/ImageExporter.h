@@ -19,10 +19,11 @@
 namespace Tessary {
 
 // Writes one framed copy of one photo: decoded at full resolution, drawn at scale 1 by the same
-// drawing as the preview, encoded into a hidden staged file in the destination's folder and moved
-// into place in one step. The source photo is never written over, an existing file only when the
-// job allows it; whatever happens, no staged file outlives the call, and the destination either
-// receives a complete file or is left as it was.
+// drawing as the preview, encoded into a staged file in the destination's folder (StagedFile:
+// unnamed where the volume allows, so even a killed process leaves nothing) and given its final
+// name in one step once its data are on the device. The source photo is never written over, an
+// existing file only when the job allows it; whatever happens, no staged file outlives the call,
+// and the destination either receives a complete file or is left as it was.
 //
 // Stateless: calls run on background threads, several at once (never on the GUI thread: a call
 // decodes, draws and encodes a whole photo).
@@ -32,9 +33,10 @@ namespace ImageExporter {
 // Checks `stopToken` before it decodes. Throws LogoAssetError or CancellationError.
 using LogoLoad = std::function<std::optional<PixelImage>(const std::optional<LogoConfiguration> &configuration,
                                                          std::stop_token stopToken)>;
-// Encodes an image into a new file (ImageDestination::write's contract).
-using Encode = std::function<void(const PixelImage &image, const QString &path, ImageFileFormat format,
-                                  const ImageEncodingOptions &options)>;
+// Encodes an image into the open staged file, writing through `calls` (the descriptor form of
+// ImageDestination::write's contract).
+using Encode = std::function<void(const PixelImage &image, int descriptor, ImageFileFormat format,
+                                  const ImageEncodingOptions &options, const FileSystemCalls &calls)>;
 
 // The real logo load: the managed logo store in its own folder.
 std::optional<PixelImage> loadStoredLogo(const std::optional<LogoConfiguration> &configuration,
@@ -44,8 +46,10 @@ std::optional<PixelImage> loadStoredLogo(const std::optional<LogoConfiguration> 
 struct Operations
 {
     LogoLoad loadLogo = &loadStoredLogo;
-    Encode encode = &ImageDestination::write;
-    // Placing and removing the staged file.
+    Encode encode
+        = [](const PixelImage &image, int descriptor, ImageFileFormat format, const ImageEncodingOptions &options,
+             const FileSystemCalls &calls) { ImageDestination::write(image, descriptor, format, options, calls); };
+    // Creating, writing, flushing, placing and removing the staged file.
     FileSystemCalls fileSystem;
 };
 
@@ -63,17 +67,22 @@ struct Operations
 //    hard link). Also when replacing is allowed. outputWriteFailed with an empty format name when
 //    the destination is not a local file.
 // 3. destinationExists when replacing is not allowed and an item is at the destination (a final
-//    symbolic link followed). Nothing has been decoded up to here.
-// 4. The full-resolution decode's ImagePipelineError, unchanged.
-// 5. The logo load's LogoAssetError or CancellationError (a missing logo file fails the job).
-// 6. The drawing's errors: fullResolutionMismatch when the decode does not measure
+//    symbolic link followed).
+// 4. encodingFailed with the format's name ("JPEG", "PNG", "TIFF", "HEIC") when the staged file
+//    cannot be created (a folder that is missing or cannot be written), so that such a job fails
+//    at once. Just before, staged files that an earlier process left in that folder are removed
+//    (StagedFile::removeStale). Nothing has been decoded up to here.
+// 5. The full-resolution decode's ImagePipelineError, unchanged.
+// 6. The logo load's LogoAssetError or CancellationError (a missing logo file fails the job).
+// 7. The drawing's errors: fullResolutionMismatch when the decode does not measure
 //    photo.pixelSize, CancellationError at its checks, invalidRenderRecipe,
 //    unreasonableOutputDimensions, renderingFailed.
-// 7. encodingFailed with the format's name ("JPEG", "PNG", "TIFF", "HEIC") when the staged file
-//    cannot be created or encoded.
-// 8. destinationExists when, replacing not allowed, an item appeared at the destination meanwhile;
-//    outputWriteFailed with the format's name when the move fails otherwise (also a folder at the
-//    destination while replacing).
+// 8. encodingFailed with the format's name when the image cannot be encoded or written (a full
+//    disk).
+// 9. destinationExists when, replacing not allowed, an item appeared at the destination meanwhile;
+//    outputWriteFailed with the format's name when flushing the data or the move fails otherwise
+//    (also a folder at the destination while replacing), or when the folder cannot be flushed
+//    after the move (the file is then in place, but might not survive a power loss).
 // Decoding, encoding and placing are not interrupted: once past the drawing's last check, a
 // stopped call still writes its file and returns normally.
 void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const ExportSettings &settings,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <libheif/heif.h>
@@ -50,77 +51,74 @@ QString systemErrorText(int error)
     return qt_error_string(error);
 }
 
-// The file being written: created exclusively, removed again unless the write completed.
+// The file being written, through FileSystemCalls::write so that faults can be injected. The
+// descriptor stays the caller's: nothing here closes it.
 class OutputFile
 {
 public:
-    OutputFile(const QString &path, ImageFileFormat format, bool readable)
-        : m_path(QFile::encodeName(path))
-    {
-        const int access = readable ? O_RDWR : O_WRONLY;
-        m_descriptor = ::open(m_path.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor < 0)
-            fail(format, systemErrorText(errno));
-    }
+    OutputFile(int descriptor, const FileSystemCalls &calls)
+        : m_descriptor(descriptor)
+        , m_calls(calls)
+    { }
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
     ~OutputFile()
     {
         if (m_stream)
             std::fclose(m_stream);
-        else if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        if (!m_complete)
-            ::unlink(m_path.constData());
     }
 
-    const QByteArray &path() const { return m_path; }
-
-    // The descriptor, for a library that takes it over (and closes it).
-    int releaseDescriptor()
-    {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return descriptor;
-    }
+    int descriptor() const { return m_descriptor; }
+    const FileSystemCalls &calls() const { return m_calls; }
 
     // A buffered stream over the descriptor; closed by close() or the destructor.
     FILE *stream(ImageFileFormat format)
     {
         if (!m_stream) {
-            m_stream = ::fdopen(m_descriptor, "wb");
+            const cookie_io_functions_t functions{nullptr, &OutputFile::writeStream, nullptr, nullptr};
+            m_stream = ::fopencookie(this, "wb", functions);
             if (!m_stream)
                 fail(format, systemErrorText(errno));
-            m_descriptor = -1;
             std::setvbuf(m_stream, nullptr, _IOFBF, s_fileBufferBytes);
         }
         return m_stream;
     }
 
-    // Flushes and closes whatever is open; a late write error (a full disk) fails here.
+    // Flushes the stream, if any; a late write error (a full disk) fails here.
     void close(ImageFileFormat format)
     {
-        if (m_stream) {
-            FILE *stream = m_stream;
-            m_stream = nullptr;
-            const bool failed = std::ferror(stream) != 0;
-            if (std::fclose(stream) != 0 || failed)
-                fail(format, systemErrorText(errno ? errno : EIO));
-        } else if (m_descriptor >= 0) {
-            const int descriptor = m_descriptor;
-            m_descriptor = -1;
-            if (::close(descriptor) != 0)
-                fail(format, systemErrorText(errno));
-        }
+        if (!m_stream)
+            return;
+        FILE *stream = m_stream;
+        m_stream = nullptr;
+        const bool failed = std::ferror(stream) != 0;
+        if (std::fclose(stream) != 0 || failed)
+            fail(format, systemErrorText(m_writeError ? m_writeError : EIO));
     }
 
-    void markComplete() { m_complete = true; }
+    // All of `size` bytes, or false with writeError() set.
+    bool writeAll(const char *data, qint64 size)
+    {
+        m_writeError = m_calls.writeAll(m_descriptor, data, size);
+        return m_writeError == 0;
+    }
+    int writeError() const { return m_writeError; }
 
 private:
-    QByteArray m_path;
+    static ssize_t writeStream(void *cookie, const char *data, size_t size)
+    {
+        auto *file = static_cast<OutputFile *>(cookie);
+        if (!file->writeAll(data, static_cast<qint64>(size))) {
+            errno = file->m_writeError;
+            return 0; // the stream's error flag is set; fwrite reports the short write
+        }
+        return static_cast<ssize_t>(size);
+    }
+
     int m_descriptor = -1;
+    const FileSystemCalls &m_calls;
     FILE *m_stream = nullptr;
-    bool m_complete = false;
+    int m_writeError = 0;
 };
 
 bool isOpaque(const QImage &image)
@@ -155,7 +153,7 @@ QString iccNameOf(const PixelImage &image)
 
 // ---- JPEG ----------------------------------------------------------------------------------
 
-void writeJpeg(const PixelImage &image, const QString &path, const ImageEncodingOptions &options)
+void writeJpeg(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
 {
     constexpr ImageFileFormat format = ImageFileFormat::jpeg;
     const QByteArray exifBlock = ExifBlock::build(options.metadata, format);
@@ -175,16 +173,14 @@ void writeJpeg(const PixelImage &image, const QString &path, const ImageEncoding
     job.app1 = app1;
     job.icc = icc;
 
-    OutputFile file(path, format, false);
     FILE *stream = file.stream(format);
     const auto sink = [stream](const char *data, qsizetype size) {
         return std::fwrite(data, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
     };
     QByteArray message;
     if (!JpegEncoder::encode(job, JpegEncoder::bandCountFor(job), sink, &message))
-        fail(format, QString::fromLocal8Bit(message));
+        fail(format, file.writeError() ? systemErrorText(file.writeError()) : QString::fromLocal8Bit(message));
     file.close(format);
-    file.markComplete();
 }
 
 // ---- PNG -----------------------------------------------------------------------------------
@@ -279,7 +275,7 @@ QByteArray pngProfileName(const QString &name)
     return result.isEmpty() ? QByteArrayLiteral("ICC profile") : result;
 }
 
-void writePng(const PixelImage &image, const QString &path, const ImageEncodingOptions &options)
+void writePng(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
 {
     constexpr ImageFileFormat format = ImageFileFormat::png;
     const QByteArray exifBlock = ExifBlock::build(options.metadata, format);
@@ -305,12 +301,10 @@ void writePng(const PixelImage &image, const QString &path, const ImageEncodingO
     job.imageData = imageData.constData();
     job.imageDataPieces = imageData.size();
 
-    OutputFile file(path, format, false);
     char message[256] = {};
     if (!compressPng(file.stream(format), job, message, sizeof message))
-        fail(format, QString::fromLocal8Bit(message));
+        fail(format, file.writeError() ? systemErrorText(file.writeError()) : QString::fromLocal8Bit(message));
     file.close(format);
-    file.markComplete();
 }
 
 // ---- TIFF ----------------------------------------------------------------------------------
@@ -344,7 +338,50 @@ void setTiffText(TIFF *tiff, uint32_t tag, const std::optional<QString> &text)
         TIFFSetField(tiff, tag, text->toUtf8().constData());
 }
 
-void writeTiff(const PixelImage &image, const QString &path, const ImageEncodingOptions &options)
+// libtiff's file procedures over an OutputFile: writes go through its calls, and closing leaves
+// the descriptor open (it is the caller's).
+tmsize_t tiffRead(thandle_t handle, void *data, tmsize_t size)
+{
+    const int descriptor = static_cast<OutputFile *>(handle)->descriptor();
+    while (true) {
+        const ssize_t read = ::read(descriptor, data, static_cast<size_t>(size));
+        if (read >= 0 || errno != EINTR)
+            return read;
+    }
+}
+
+tmsize_t tiffWrite(thandle_t handle, void *data, tmsize_t size)
+{
+    return static_cast<OutputFile *>(handle)->writeAll(static_cast<const char *>(data), size) ? size : -1;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    const off_t position = ::lseek(static_cast<OutputFile *>(handle)->descriptor(), static_cast<off_t>(offset), whence);
+    return position < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(position);
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    struct stat status;
+    if (::fstat(static_cast<OutputFile *>(handle)->descriptor(), &status) != 0)
+        return 0;
+    return static_cast<toff_t>(status.st_size);
+}
+
+int tiffMap(thandle_t, void **, toff_t *)
+{
+    return 0; // no mapping: reads go through tiffRead
+}
+
+void tiffUnmap(thandle_t, void *, toff_t) { }
+
+void writeTiff(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
 {
     constexpr ImageFileFormat format = ImageFileFormat::tiff;
     const ImageFileMetadata &metadata = options.metadata;
@@ -357,23 +394,26 @@ void writeTiff(const PixelImage &image, const QString &path, const ImageEncoding
     const int channels = alpha ? 4 : 3;
     const qsizetype rowBytes = static_cast<qsizetype>(width) * channels;
 
-    OutputFile file(path, format, true); // libtiff reads its directory back to add the EXIF link
+    // libtiff reads its directory back to add the EXIF link: the file is open for reading too.
     QString messages;
     TIFFOpenOptions *openOptions = TIFFOpenOptionsAlloc();
     if (!openOptions)
         fail(format, QStringLiteral("libtiff could not start"));
     TIFFOpenOptionsSetErrorHandlerExtR(openOptions, tiffError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(openOptions, tiffWarning, nullptr);
-    const int descriptor = file.releaseDescriptor();
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpenExt(descriptor, file.path().constData(), "w", openOptions));
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("export", "w", &file, tiffRead, tiffWrite, tiffSeek,
+                                                             tiffClose, tiffSize, tiffMap, tiffUnmap, openOptions));
     TIFFOpenOptionsFree(openOptions);
-    if (!tiff) {
-        ::close(descriptor);
+    if (!tiff)
         fail(format, messages);
-    }
+    const auto failure = [&](const QString &otherwise) {
+        if (file.writeError())
+            return systemErrorText(file.writeError());
+        return messages.isEmpty() ? otherwise : messages;
+    };
     const auto check = [&](int result) {
         if (result != 1)
-            fail(format, messages.isEmpty() ? QStringLiteral("libtiff failed") : messages);
+            fail(format, failure(QStringLiteral("libtiff failed")));
     };
 
     TIFF *t = tiff.get();
@@ -408,13 +448,13 @@ void writeTiff(const PixelImage &image, const QString &path, const ImageEncoding
         }
         // Uncompressed 8-bit rows are copied, never changed in place.
         if (TIFFWriteScanline(t, const_cast<uchar *>(source), static_cast<uint32_t>(y), 0) != 1)
-            fail(format, messages.isEmpty() ? QStringLiteral("libtiff could not write a row") : messages);
+            fail(format, failure(QStringLiteral("libtiff could not write a row")));
     }
     check(TIFFWriteDirectory(t));
 
     if (!dateText.isEmpty()) {
         if (TIFFCreateEXIFDirectory(t) != 0)
-            fail(format, messages);
+            fail(format, failure(QStringLiteral("libtiff failed")));
         check(TIFFSetField(t, EXIFTAG_DATETIMEORIGINAL, dateText.toLatin1().constData()));
         uint64_t exifOffset = 0;
         check(TIFFWriteCustomDirectory(t, &exifOffset));
@@ -423,10 +463,9 @@ void writeTiff(const PixelImage &image, const QString &path, const ImageEncoding
         check(TIFFWriteDirectory(t));
     }
     TIFF *closing = tiff.release();
-    TIFFClose(closing); // also closes the descriptor
-    if (!messages.isEmpty())
-        fail(format, messages);
-    file.markComplete();
+    TIFFClose(closing); // writes what libtiff still holds; the descriptor stays open
+    if (file.writeError() || !messages.isEmpty())
+        fail(format, failure(QString()));
 }
 
 // ---- HEIC ----------------------------------------------------------------------------------
@@ -458,27 +497,11 @@ void checkHeif(const heif_error &error)
         fail(ImageFileFormat::heic, QString::fromUtf8(error.message ? error.message : "libheif error"));
 }
 
-struct HeifFileWriter
+heif_error writeToFile(heif_context *, const void *data, size_t size, void *userData)
 {
-    int descriptor = -1;
-    int error = 0;
-};
-
-heif_error writeToDescriptor(heif_context *, const void *data, size_t size, void *userData)
-{
-    auto *writer = static_cast<HeifFileWriter *>(userData);
-    auto *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(writer->descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            writer->error = errno;
-            return {heif_error_Encoding_error, heif_suberror_Cannot_write_output_data, "write failed"};
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
+    auto *file = static_cast<OutputFile *>(userData);
+    if (!file->writeAll(static_cast<const char *>(data), static_cast<qint64>(size)))
+        return {heif_error_Encoding_error, heif_suberror_Cannot_write_output_data, "write failed"};
     return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
@@ -489,7 +512,7 @@ int heicThreads(int requested)
     return std::max(1, QThread::idealThreadCount() / 2);
 }
 
-void writeHeic(const PixelImage &image, const QString &path, const ImageEncodingOptions &options)
+void writeHeic(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
 {
     constexpr ImageFileFormat format = ImageFileFormat::heic;
     const QByteArray exifBlock = ExifBlock::build(options.metadata, format);
@@ -541,19 +564,12 @@ void writeHeic(const PixelImage &image, const QString &path, const ImageEncoding
     checkHeif(heif_context_add_exif_metadata(context.get(), handle.get(), exifBlock.constData(),
                                              static_cast<int>(exifBlock.size())));
 
-    OutputFile file(path, format, false);
-    HeifFileWriter fileWriter;
-    fileWriter.descriptor = file.releaseDescriptor();
     heif_writer writer;
     writer.writer_api_version = 1;
-    writer.write = writeToDescriptor;
-    const heif_error written = heif_context_write(context.get(), &writer, &fileWriter);
-    const bool closed = ::close(fileWriter.descriptor) == 0;
+    writer.write = writeToFile;
+    const heif_error written = heif_context_write(context.get(), &writer, &file);
     if (written.code != heif_error_Ok)
-        fail(format, fileWriter.error ? systemErrorText(fileWriter.error) : QString::fromUtf8(written.message));
-    if (!closed)
-        fail(format, systemErrorText(errno));
-    file.markComplete();
+        fail(format, file.writeError() ? systemErrorText(file.writeError()) : QString::fromUtf8(written.message));
 }
 
 } // namespace
@@ -565,21 +581,22 @@ int ImageDestination::codecQuality(double quality)
     return static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
 }
 
-void ImageDestination::write(const PixelImage &image, const QString &path, ImageFileFormat format,
-                             const ImageEncodingOptions &options)
+void ImageDestination::write(const PixelImage &image, int descriptor, ImageFileFormat format,
+                             const ImageEncodingOptions &options, const FileSystemCalls &calls)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         fail(format, QStringLiteral("the image is empty"));
     try {
+        OutputFile file(descriptor, calls);
         switch (format) {
         case ImageFileFormat::jpeg:
-            return writeJpeg(image, path, options);
+            return writeJpeg(image, file, options);
         case ImageFileFormat::png:
-            return writePng(image, path, options);
+            return writePng(image, file, options);
         case ImageFileFormat::tiff:
-            return writeTiff(image, path, options);
+            return writeTiff(image, file, options);
         case ImageFileFormat::heic:
-            return writeHeic(image, path, options);
+            return writeHeic(image, file, options);
         }
     } catch (const ImageEncodingError &) {
         throw;
@@ -587,6 +604,29 @@ void ImageDestination::write(const PixelImage &image, const QString &path, Image
         fail(format, QStringLiteral("out of memory"));
     }
     fail(format, QStringLiteral("unknown format"));
+}
+
+void ImageDestination::write(const PixelImage &image, const QString &path, ImageFileFormat format,
+                             const ImageEncodingOptions &options, const FileSystemCalls &calls)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        fail(format, QStringLiteral("the image is empty"));
+    const int descriptor = calls.open(path, O_RDWR | O_CREAT | O_EXCL);
+    if (descriptor < 0)
+        fail(format, systemErrorText(-descriptor));
+    try {
+        write(image, descriptor, format, options, calls);
+    } catch (...) {
+        calls.close(descriptor);
+        calls.remove(path);
+        throw;
+    }
+    // A late write error (a network volume) shows only here.
+    const int closed = calls.close(descriptor);
+    if (closed != 0) {
+        calls.remove(path);
+        fail(format, systemErrorText(closed));
+    }
 }
 
 } // namespace Tessary

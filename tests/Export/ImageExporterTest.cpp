@@ -9,6 +9,7 @@
 #include "Platform/ColorProfile.h"
 #include "Platform/ImageEncodingError.h"
 
+#include "Support/FileSystemFaults.h"
 #include "Support/ImageFileReadBack.h"
 #include "Support/ImageFixtures.h"
 #include "Support/LogoFixtures.h"
@@ -24,6 +25,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -454,9 +461,9 @@ TEST_F(ImageExporterTest, AFileThatAppearsWhileEncodingIsKept)
     const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
     const QString destination = path(QStringLiteral("framed.jpg"));
     ImageExporter::Operations operations;
-    operations.encode = [&](const PixelImage &image, const QString &staged, ImageFileFormat format,
-                            const ImageEncodingOptions &options) {
-        ImageDestination::write(image, staged, format, options);
+    operations.encode = [&](const PixelImage &image, int descriptor, ImageFileFormat format,
+                            const ImageEncodingOptions &options, const FileSystemCalls &calls) {
+        ImageDestination::write(image, descriptor, format, options, calls);
         writeBytes(destination, "another program's file");
     };
 
@@ -541,6 +548,8 @@ TEST_P(ImageExporterPlacementTest, PlacesTheFileOrLeavesNothing)
     const QString destination = path(QStringLiteral("framed.jpg"));
     ImageExporter::Operations operations;
     FileSystemCalls &calls = operations.fileSystem;
+    // These fallbacks are those of a staged name: a volume without unnamed files.
+    calls.open = refusingUnnamedFiles(EOPNOTSUPP);
     calls.renameNoReplace = failingOr(param.renameNoReplaceError, calls.renameNoReplace);
     calls.link = failingOr(param.linkError, calls.link);
     calls.rename = failingOr(param.renameError, calls.rename);
@@ -600,26 +609,34 @@ TEST_F(ImageExporterTest, EncodingFailureLeavesNoStagedFile)
 {
     const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
     const QString destination = path(QStringLiteral("framed.png"));
-    QString stagedPath;
-    ImageExporter::Operations operations;
-    operations.encode
-        = [&](const PixelImage &, const QString &staged, ImageFileFormat format, const ImageEncodingOptions &) {
-              stagedPath = staged;
-              writeBytes(staged, "half a file");
-              throw ImageEncodingError(format, QStringLiteral("disk full"));
-          };
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed staged file" : "staged name");
+        ImageExporter::Operations operations;
+        if (!unnamed)
+            operations.fileSystem.open = refusingUnnamedFiles(EOPNOTSUPP);
+        QStringList namesWhileWriting;
+        operations.encode = [&](const PixelImage &, int descriptor, ImageFileFormat format,
+                                const ImageEncodingOptions &, const FileSystemCalls &calls) {
+            namesWhileWriting = stagedFiles(m_dir.path());
+            EXPECT_EQ(calls.writeAll(descriptor, "half a file", 11), 0);
+            throw ImageEncodingError(format, QStringLiteral("disk full"));
+        };
 
-    const auto error = exportFailure<ImagePipelineError>([&] {
-        ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{ExportFormat::png, 0.9},
-                                   QUrl::fromLocalFile(destination), false, {}, operations);
-    });
+        const auto error = exportFailure<ImagePipelineError>([&] {
+            ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{ExportFormat::png, 0.9},
+                                       QUrl::fromLocalFile(destination), false, {}, operations);
+        });
 
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->kind(), ImagePipelineError::Kind::encodingFailed);
-    EXPECT_EQ(error->format(), QStringLiteral("PNG"));
-    EXPECT_TRUE(stagedPath.endsWith(QLatin1String(".png")));
-    EXPECT_FALSE(QFileInfo::exists(stagedPath));
-    EXPECT_FALSE(QFileInfo::exists(destination));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind(), ImagePipelineError::Kind::encodingFailed);
+        EXPECT_EQ(error->format(), QStringLiteral("PNG"));
+        ASSERT_EQ(namesWhileWriting.size(), unnamed ? 0 : 1);
+        if (!unnamed) {
+            EXPECT_TRUE(namesWhileWriting.first().endsWith(QLatin1String(".png")));
+        }
+        EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(destination));
+    }
 }
 
 TEST_F(ImageExporterTest, AMissingDestinationFolderFailsTheEncoding)
@@ -633,6 +650,113 @@ TEST_F(ImageExporterTest, AMissingDestinationFolderFailsTheEncoding)
     EXPECT_EQ(error->kind(), ImagePipelineError::Kind::encodingFailed);
     EXPECT_EQ(error->format(), QStringLiteral("TIFF"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gone"))));
+}
+
+TEST_F(ImageExporterTest, AFolderThatCannotBeWrittenFailsBeforeDecoding)
+{
+    // The source is no image: a job that got as far as decoding would fail otherwise.
+    const QString broken = path(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(writeBytes(broken, "not an image"));
+    ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
+    photo.url = QUrl::fromLocalFile(broken);
+
+    struct Folder
+    {
+        const char *name;
+        QString destination;
+        FileSystemCalls::OpenCall open;
+    };
+    std::vector<Folder> folders{
+        {"missing folder", path(QStringLiteral("gone/framed.jpg")), FileSystemCalls::systemOpen},
+        {"read-only volume", path(QStringLiteral("framed.jpg")), [](const QString &, int) { return -EROFS; }},
+        {"read-only card without unnamed files", path(QStringLiteral("framed.jpg")),
+         [](const QString &, int flags) { return (flags & O_TMPFILE) == O_TMPFILE ? -EOPNOTSUPP : -EROFS; }},
+    };
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+        folders.push_back({"read-only folder", locked + QStringLiteral("/framed.jpg"), FileSystemCalls::systemOpen});
+    } else {
+        std::cout << "[   INFO   ] running as root: the real read-only folder is left out\n";
+    }
+    for (const Folder &folder : folders) {
+        SCOPED_TRACE(folder.name);
+        bool logoLoaded = false;
+        ImageExporter::Operations operations = refusingLogoLoad(&logoLoaded);
+        operations.fileSystem.open = folder.open;
+        const auto error = exportFailure<ImagePipelineError>([&] {
+            ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{}, QUrl::fromLocalFile(folder.destination),
+                                       true, {}, operations);
+        });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind(), ImagePipelineError::Kind::encodingFailed);
+        EXPECT_EQ(error->format(), QStringLiteral("JPEG"));
+        EXPECT_FALSE(logoLoaded);
+        EXPECT_FALSE(QFileInfo::exists(folder.destination));
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
+}
+
+TEST_F(ImageExporterTest, StagedFilesLeftByACrashAreRemovedByTheNextExport)
+{
+    const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
+    const auto stagedName = [](const char *extension) -> QString {
+        return QStringLiteral(".Kelvra-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+            + QLatin1Char('.') + QLatin1String(extension);
+    };
+    for (const char *extension : {"jpg", "png", "tiff", "heic"})
+        ASSERT_TRUE(writeBytes(path(stagedName(extension)), "left by a killed export"));
+    // Only exactly that form is ours.
+    const QString notOurs = QStringLiteral(".Kelvra-notes.jpg");
+    ASSERT_TRUE(writeBytes(path(notOurs), "someone's"));
+    ASSERT_EQ(stagedFiles(m_dir.path()).size(), 5);
+
+    ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{},
+                               QUrl::fromLocalFile(path(QStringLiteral("framed.jpg"))), false);
+
+    EXPECT_EQ(stagedFiles(m_dir.path()), QStringList{notOurs});
+    EXPECT_TRUE(readJpegFile(path(QStringLiteral("framed.jpg"))).error.isEmpty());
+}
+
+TEST_F(ImageExporterTest, AFullVolumeOrAFailedFlushKeepsTheExistingFile)
+{
+    const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
+    const QString destination = path(QStringLiteral("framed.tiff"));
+    struct Fault
+    {
+        const char *name;
+        std::function<void(FileSystemCalls &)> inject;
+        ImagePipelineError::Kind expected;
+    };
+    const Fault faults[] = {
+        {"full volume at once", [](FileSystemCalls &calls) { calls.write = failingWritesAfter(0, ENOSPC); },
+         ImagePipelineError::Kind::encodingFailed},
+        {"full volume midway", [](FileSystemCalls &calls) { calls.write = failingWritesAfter(5000, ENOSPC); },
+         ImagePipelineError::Kind::encodingFailed},
+        {"file size limit", [](FileSystemCalls &calls) { calls.write = failingWritesAfter(5000, EFBIG); },
+         ImagePipelineError::Kind::encodingFailed},
+        {"flush fails", [](FileSystemCalls &calls) { calls.syncData = [](int) { return EIO; }; },
+         ImagePipelineError::Kind::outputWriteFailed},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Fault &fault : faults) {
+            SCOPED_TRACE(std::string(fault.name) + (unnamed ? ", unnamed" : ", named"));
+            ASSERT_TRUE(writeBytes(destination, "the user's earlier export"));
+            ImageExporter::Operations operations;
+            if (!unnamed)
+                operations.fileSystem.open = refusingUnnamedFiles(EOPNOTSUPP);
+            fault.inject(operations.fileSystem);
+            EXPECT_EQ(pipelineFailure([&] {
+                          ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{ExportFormat::tiff, 0.9},
+                                                     QUrl::fromLocalFile(destination), true, {}, operations);
+                      }),
+                      fault.expected);
+            EXPECT_EQ(readBytes(destination), "the user's earlier export");
+            EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
+        }
+    }
 }
 
 TEST_F(ImageExporterTest, APhotoThatChangedSinceImportIsAMismatch)
@@ -810,9 +934,8 @@ TEST_F(ImageExporterTest, ACancelAfterTheLogoStopsAtTheDrawingsCheck)
         stop.request_stop();
         return std::optional<PixelImage>();
     };
-    operations.encode = [&encoded](const PixelImage &, const QString &, ImageFileFormat, const ImageEncodingOptions &) {
-        encoded = true;
-    };
+    operations.encode = [&encoded](const PixelImage &, int, ImageFileFormat, const ImageEncodingOptions &,
+                                   const FileSystemCalls &) { encoded = true; };
     const QString destination = path(QStringLiteral("framed.jpg"));
 
     EXPECT_THROW(ImageExporter::exportImage(photo, smallRecipe(), ExportSettings{}, QUrl::fromLocalFile(destination),
@@ -827,10 +950,10 @@ TEST_F(ImageExporterTest, AJobPastItsLastCheckStillWritesItsFile)
     const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
     std::stop_source stop;
     ImageExporter::Operations operations;
-    operations.encode = [&stop](const PixelImage &image, const QString &staged, ImageFileFormat format,
-                                const ImageEncodingOptions &options) {
+    operations.encode = [&stop](const PixelImage &image, int descriptor, ImageFileFormat format,
+                                const ImageEncodingOptions &options, const FileSystemCalls &calls) {
         stop.request_stop();
-        ImageDestination::write(image, staged, format, options);
+        ImageDestination::write(image, descriptor, format, options, calls);
     };
     const QString destination = path(QStringLiteral("framed.jpg"));
 

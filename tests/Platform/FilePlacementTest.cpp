@@ -1,10 +1,10 @@
 #include "Platform/FilePlacement.h"
-#include "Platform/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <latch>
 #include <optional>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -156,10 +155,11 @@ TEST_F(FilePlacementTest, ExclusivePlacementNeverReplacesARealFile)
     const QString destination = path(QStringLiteral("photo.jpg"));
     writeFile(destination, "someone else's");
     {
-        const StagedFile staged(FilePlacement::stagedPath(destination, QStringLiteral("jpg")));
-        writeFile(staged.path(), "ours");
-        EXPECT_EQ(FilePlacement::place(staged.path(), destination, false), Result::destinationExists);
-        EXPECT_TRUE(QFile::exists(staged.path()));
+        const QString staged = FilePlacement::stagedPath(destination, QStringLiteral("jpg"));
+        const auto removeStaged = qScopeGuard([&] { FileSystemCalls::systemRemove(staged); });
+        writeFile(staged, "ours");
+        EXPECT_EQ(FilePlacement::place(staged, destination, false), Result::destinationExists);
+        EXPECT_TRUE(QFile::exists(staged));
     }
     EXPECT_EQ(contentOf(destination), QByteArray("someone else's"));
     EXPECT_TRUE(stagedNames().isEmpty());
@@ -204,15 +204,16 @@ TEST_F(FilePlacementTest, ExclusivePlacementTreatsADanglingLinkAsTaken)
     ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere")), destination));
     EXPECT_TRUE(FileSystemCalls::systemExists(destination));
     {
-        const StagedFile staged(FilePlacement::stagedPath(destination, QStringLiteral("jpg")));
-        writeFile(staged.path(), "ours");
-        EXPECT_EQ(FilePlacement::place(staged.path(), destination, false), Result::destinationExists);
+        const QString staged = FilePlacement::stagedPath(destination, QStringLiteral("jpg"));
+        const auto removeStaged = qScopeGuard([&] { FileSystemCalls::systemRemove(staged); });
+        writeFile(staged, "ours");
+        EXPECT_EQ(FilePlacement::place(staged, destination, false), Result::destinationExists);
 
         // The path without exclusive calls checks with lstat too.
         FileSystemCalls plain;
         plain.renameNoReplace = [](const QString &, const QString &) { return EINVAL; };
         plain.link = [](const QString &, const QString &) { return EPERM; };
-        EXPECT_EQ(FilePlacement::place(staged.path(), destination, false, plain), Result::destinationExists);
+        EXPECT_EQ(FilePlacement::place(staged, destination, false, plain), Result::destinationExists);
     }
     EXPECT_TRUE(QFileInfo(destination).isSymLink());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nowhere"))));
@@ -246,9 +247,10 @@ TEST_F(FilePlacementTest, EachRealPathLeavesTheFileAtTheDestinationAndNoStagedNa
         if (row.link)
             calls.link = [answer = *row.link](const QString &, const QString &) { return answer; };
         {
-            const StagedFile staged(FilePlacement::stagedPath(destination, QStringLiteral("png")), calls.remove);
-            writeFile(staged.path(), "framed");
-            EXPECT_EQ(FilePlacement::place(staged.path(), destination, row.replaceExisting, calls), Result::placed);
+            const QString staged = FilePlacement::stagedPath(destination, QStringLiteral("png"));
+            const auto removeStaged = qScopeGuard([&] { FileSystemCalls::systemRemove(staged); });
+            writeFile(staged, "framed");
+            EXPECT_EQ(FilePlacement::place(staged, destination, row.replaceExisting, calls), Result::placed);
         }
         EXPECT_EQ(contentOf(destination), QByteArray("framed"));
         EXPECT_TRUE(stagedNames().isEmpty()) << stagedNames().join(QLatin1Char(' ')).toStdString();
@@ -260,35 +262,13 @@ TEST_F(FilePlacementTest, ReplacingOntoAFolderFailsAndKeepsTheFolder)
     const QString destination = path(QStringLiteral("photo.tiff"));
     ASSERT_TRUE(QDir().mkdir(destination));
     {
-        const StagedFile staged(FilePlacement::stagedPath(destination, QStringLiteral("tiff")));
-        writeFile(staged.path(), "framed");
-        EXPECT_EQ(FilePlacement::place(staged.path(), destination, true), Result::failed);
+        const QString staged = FilePlacement::stagedPath(destination, QStringLiteral("tiff"));
+        const auto removeStaged = qScopeGuard([&] { FileSystemCalls::systemRemove(staged); });
+        writeFile(staged, "framed");
+        EXPECT_EQ(FilePlacement::place(staged, destination, true), Result::failed);
     }
     EXPECT_TRUE(QFileInfo(destination).isDir());
     EXPECT_TRUE(stagedNames().isEmpty());
-}
-
-TEST_F(FilePlacementTest, StagedFileIsRemovedWhenTheScopeEndsByAnException)
-{
-    QString stagedPath;
-    try {
-        const StagedFile staged(FilePlacement::stagedPath(path(QStringLiteral("a.heic")), QStringLiteral("heic")));
-        stagedPath = staged.path();
-        writeFile(staged.path(), "half written");
-        throw std::runtime_error("encoder failed");
-    } catch (const std::runtime_error &) { }
-    EXPECT_FALSE(QFile::exists(stagedPath));
-    EXPECT_TRUE(stagedNames().isEmpty());
-
-    // Nothing there (never written, or already moved): the removal's error is ignored.
-    QStringList removed;
-    {
-        const StagedFile staged(path(QStringLiteral(".Kelvra-never.jpg")), [&](const QString &file) {
-            removed.append(QFileInfo(file).fileName());
-            return FileSystemCalls::systemRemove(file);
-        });
-    }
-    EXPECT_EQ(removed, QStringList({QStringLiteral(".Kelvra-never.jpg")}));
 }
 
 TEST_F(FilePlacementTest, StagedNamesAreHiddenUniqueAndBesideTheDestination)

@@ -3,6 +3,7 @@
 #include "Platform/ExifBlock.h"
 #include "Platform/ImageEncodingError.h"
 #include "Platform/PixelImage.h"
+#include "Support/FileSystemFaults.h"
 #include "Support/ImageFileReadBack.h"
 #include "Support/TestSupport.h"
 #include "Support/WrittenMetadataKeys.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
@@ -17,10 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tessary;
 using namespace Tessary::Test;
@@ -315,6 +325,76 @@ TEST_P(ImageDestinationFormatTest, NeverWritesThroughAnExistingFileAndLeavesNoth
     const QString empty = path(QStringLiteral("empty"));
     EXPECT_THROW(ImageDestination::write(PixelImage(), empty, param.format, {}), ImageEncodingError);
     EXPECT_FALSE(QFile::exists(empty));
+}
+
+TEST_P(ImageDestinationFormatTest, WritesIntoAnOpenFileThroughTheCallsAndLeavesItOpen)
+{
+    const FormatCase &param = GetParam();
+    const QString file = path(QStringLiteral("open"));
+    const int descriptor = FileSystemCalls::systemOpen(file, O_RDWR | O_CREAT | O_EXCL);
+    ASSERT_GE(descriptor, 0);
+    qint64 written = 0;
+    FileSystemCalls calls;
+    calls.write = [&written](int to, const char *data, qint64 size) {
+        const qint64 result = FileSystemCalls::systemWrite(to, data, size);
+        written += std::max<qint64>(result, 0);
+        return result;
+    };
+    ImageDestination::write(opaqueImage(40, 30), descriptor, param.format, {}, calls);
+    EXPECT_NE(::fcntl(descriptor, F_GETFD), -1) << "the descriptor stays the caller's";
+    struct stat status;
+    ASSERT_EQ(::fstat(descriptor, &status), 0);
+    // TIFF writes its header again at the end: at least every byte went through the calls.
+    EXPECT_GE(written, status.st_size);
+    ASSERT_EQ(::close(descriptor), 0);
+    const ImageFileReadBack back = param.read(file);
+    ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_EQ(back.image.size(), QSize(40, 30));
+}
+
+TEST_P(ImageDestinationFormatTest, AFullVolumeFailsAtAnyPointAndLeavesNothing)
+{
+    const FormatCase &param = GetParam();
+    const PixelImage image = opaqueImage(64, 48);
+    const QString complete = path(QStringLiteral("complete"));
+    ImageDestination::write(image, complete, param.format, {});
+    const qint64 size = QFileInfo(complete).size();
+    ASSERT_GT(size, 100);
+    for (const qint64 budget : {qint64(0), qint64(1), qint64(100), size / 2, size - 1}) {
+        SCOPED_TRACE(budget);
+        FileSystemCalls calls;
+        calls.write = failingWritesAfter(budget, ENOSPC);
+        const QString file = path(QStringLiteral("full-%1").arg(budget));
+        try {
+            ImageDestination::write(image, file, param.format, {}, calls);
+            ADD_FAILURE() << "reported success on a full volume";
+        } catch (const ImageEncodingError &error) {
+            EXPECT_EQ(error.format(), param.format);
+        }
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_P(ImageDestinationFormatTest, TheFileSizeLimitFailsTheWrite)
+{
+    // EFBIG from the kernel itself, as on a volume with a quota; the signal would end the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 2000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString file = path(QStringLiteral("limited"));
+    bool failed = false;
+    try {
+        ImageDestination::write(opaqueImage(200, 150), file, GetParam().format, {});
+    } catch (const ImageEncodingError &) {
+        failed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_P(ImageDestinationFormatTest, EncodingErrorNamesTheFormat)
