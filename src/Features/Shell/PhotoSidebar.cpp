@@ -353,7 +353,8 @@ void PhotoSidebar::fitMetadata(const std::optional<QUrl> &id)
     const int row = m_model->row(*id);
     if (row < 0)
         return;
-    setMetadataHeight(SelectedPhotoMetadataPanel::fittedHeight(m_model->photos().at(row)));
+    setMetadataHeight(
+        SelectedPhotoMetadataPanel::fittedHeight(m_model->photos().at(row), m_metadataPanel->fitMetrics(width())));
 }
 
 void PhotoSidebar::setMetadataHeight(double height)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,23 @@ private:
     }
 };
 
+QLabel *makeValueLabel(const QString &text, QWidget *parent)
+{
+    auto *value = new LimitedLinesLabel(parent);
+    value->setObjectName(u"metadataValue"_s);
+    value->setTextFormat(Qt::PlainText);
+    value->setText(text);
+    value->setFont(TypeScale::secondary());
+    value->setWordWrap(true);
+    value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Keeps the height-for-width a wrapping label asks for, so the scroll area sees every line.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    value->setSizePolicy(policy);
+    return value;
+}
+
 void addRow(QList<SelectedPhotoMetadataPanel::Row> &rows, const QString &label, const std::optional<QString> &value)
 {
     if (value && !value->isEmpty())
@@ -124,14 +142,14 @@ SelectedPhotoMetadataPanel::SelectedPhotoMetadataPanel(QWidget *parent)
     m_scroll->setWidget(m_grid);
     layout->addWidget(m_scroll, 1);
 
-    auto *note = new QLabel(this);
-    note->setObjectName(u"metadataPanelNote"_s);
-    note->setTextFormat(Qt::PlainText);
-    note->setText(u"Missing metadata cannot be reconstructed. GPS is never shown or copied."_s);
-    note->setWordWrap(true);
-    note->setFont(TypeScale::tertiary());
-    Palette::followTextColor(note, Palette::TextColor::secondary);
-    layout->addWidget(note);
+    m_note = new QLabel(this);
+    m_note->setObjectName(u"metadataPanelNote"_s);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setText(u"Missing metadata cannot be reconstructed. GPS is never shown or copied."_s);
+    m_note->setWordWrap(true);
+    m_note->setFont(TypeScale::tertiary());
+    Palette::followTextColor(m_note, Palette::TextColor::secondary);
+    layout->addWidget(m_note);
 
     setPanelHeight(initialHeight);
 }
@@ -185,19 +203,7 @@ void SelectedPhotoMetadataPanel::rebuildRows()
         Palette::followTextColor(label, Palette::TextColor::secondary);
         lineLayout->addWidget(label, 0, Qt::AlignVCenter);
 
-        auto *value = new LimitedLinesLabel(line);
-        value->setObjectName(u"metadataValue"_s);
-        value->setTextFormat(Qt::PlainText);
-        value->setText(row.value);
-        value->setFont(font);
-        value->setWordWrap(true);
-        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // Keeps the height-for-width a wrapping label asks for, so the scroll area sees every line.
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        value->setSizePolicy(policy);
-        lineLayout->addWidget(value, 1, Qt::AlignVCenter);
+        lineLayout->addWidget(makeValueLabel(row.value, line), 1, Qt::AlignVCenter);
 
         m_gridLayout->addWidget(line);
     }
@@ -227,14 +233,40 @@ int SelectedPhotoMetadataPanel::extraLines(const QString &value)
     return (characters - 1) / fitCharactersPerLine;
 }
 
-double SelectedPhotoMetadataPanel::fittedHeight(const ImportedPhoto &photo)
+double SelectedPhotoMetadataPanel::fittedHeight(const ImportedPhoto &photo, const FitMetrics &metrics)
 {
     const QList<Row> shown = rows(photo);
     int extra = 0;
     for (const Row &row : shown)
         extra += extraLines(row.value);
-    const double height = fitRowHeight * double(shown.size()) + fitBaseHeight + fitExtraLineHeight * double(extra);
+    const double height
+        = metrics.rowHeight * double(shown.size()) + metrics.baseHeight + metrics.extraLineHeight * double(extra);
     return std::min(std::max(height, fitMinimumHeight), fitMaximumHeight);
+}
+
+double SelectedPhotoMetadataPanel::fittedHeight(const ImportedPhoto &photo)
+{
+    return fittedHeight(photo, FitMetrics());
+}
+
+SelectedPhotoMetadataPanel::FitMetrics SelectedPhotoMetadataPanel::fitMetrics(int panelWidth) const
+{
+    // One row is as high as a one-line value (a selectable label lays out a little taller than
+    // the font's height) or its label, whichever is higher; a second line adds one line spacing.
+    const QLabel *sample = makeValueLabel(u"Xg"_s, nullptr);
+    const std::unique_ptr<const QLabel> owned(sample);
+    const int valueHeight = sample->sizeHint().height();
+    const int labelHeight = QFontMetrics(TypeScale::secondary()).height();
+    const int contentWidth = std::max(1, panelWidth - 2 * padding);
+    const int noteHeight = m_note->heightForWidth(contentWidth);
+    const double chrome = 2.0 * padding + m_title->sizeHint().height() + 2.0 * spacing
+        + (noteHeight > 0 ? noteHeight : m_note->sizeHint().height());
+    FitMetrics metrics;
+    metrics.rowHeight = double(std::max(valueHeight, labelHeight) + rowSpacing);
+    metrics.extraLineHeight = QFontMetricsF(TypeScale::secondary()).lineSpacing();
+    // n rows have n − 1 gaps between them; one pixel keeps a rounded-down line from scrolling.
+    metrics.baseHeight = chrome - rowSpacing + 1;
+    return metrics;
 }
 
 } // namespace Tessary

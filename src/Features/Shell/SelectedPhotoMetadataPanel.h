@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -39,9 +40,11 @@ public:
     static constexpr int rowSpacing = 5;
     static constexpr int valueLineLimit = 2;
 
-    // The fit: fitBaseHeight + fitRowHeight per shown row + fitExtraLineHeight per extra line of a
-    // long value (one per started fitCharactersPerLine characters beyond the first line), held
-    // within fitMinimumHeight…fitMaximumHeight. Heights in px.
+    // The fit: a base height + a row height per shown row + an extra line height per extra line
+    // of a long value (one per started fitCharactersPerLine characters beyond the first line),
+    // held within fitMinimumHeight…fitMaximumHeight. Heights in px. The fit*Height constants are
+    // the nominal metrics; the panel measures its own (fitMetrics) from the fonts in use, since
+    // rows of a larger font would otherwise be cut at the bottom.
     static constexpr double initialHeight = 125;
     static constexpr double fitBaseHeight = 105;
     static constexpr double fitRowHeight = 16;
@@ -65,7 +68,20 @@ public:
     // Extra lines the fit counts for one value: (n − 1) ÷ fitCharactersPerLine, whole part, for n
     // user-perceived characters (grapheme clusters); 0 for an empty value.
     static int extraLines(const QString &value);
+
+    struct FitMetrics
+    {
+        double baseHeight = fitBaseHeight;
+        double rowHeight = fitRowHeight;
+        double extraLineHeight = fitExtraLineHeight;
+    };
+    static double fittedHeight(const ImportedPhoto &photo, const FitMetrics &metrics);
+    // With the nominal metrics.
     static double fittedHeight(const ImportedPhoto &photo);
+    // The metrics of this panel at this width (padding included) with its current fonts: the
+    // title, the note and the padding around the grid, and the height of one row and of one more
+    // line of a value, so that the fitted height shows every row whole.
+    FitMetrics fitMetrics(int panelWidth) const;
 
 private:
     void rebuildRows();
@@ -75,6 +91,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_grid = nullptr;
     QVBoxLayout *m_gridLayout = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 } // namespace Tessary

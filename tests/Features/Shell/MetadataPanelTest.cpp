@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <ostream>
+
 using namespace Tessary;
 using Tessary::Test::makeImportedPhoto;
 
@@ -162,8 +166,8 @@ TEST(MetadataPanelTest, ALongValueTakesAtMostTwoLinesAndOnlyTheGridScrolls)
 struct PanelHarness
 {
     PhotoSidebar sidebar{[](const QUrl &) {}, [] {}, [] {}};
-    ImportedPhoto plain = makeImportedPhoto("plain.jpg"); // fits to 137
-    ImportedPhoto full = fullyDescribed("full.jpg"); // fits to 233
+    ImportedPhoto plain = makeImportedPhoto("plain.jpg"); // two rows
+    ImportedPhoto full = fullyDescribed("full.jpg"); // eight rows
 
     PanelHarness()
     {
@@ -179,6 +183,11 @@ struct PanelHarness
 
     MetadataResizeHandle *handle() const { return sidebar.findChild<MetadataResizeHandle *>(); }
     SelectedPhotoMetadataPanel *panel() const { return sidebar.findChild<SelectedPhotoMetadataPanel *>(); }
+    // The height the sidebar fits the panel to for this photo, measured with the fonts in use.
+    double fitOf(const ImportedPhoto &photo) const
+    {
+        return SelectedPhotoMetadataPanel::fittedHeight(photo, panel()->fitMetrics(sidebar.width()));
+    }
 
     // A drag on the handle as the pointer moves it on the screen, from its centre by these travels.
     void drag(const QList<double> &travels)
@@ -204,13 +213,19 @@ TEST(MetadataPanelSidebarTest, FitsWhenShownAndOnEveryChangeOfSelection)
 {
     PanelHarness harness;
     EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 125);
+    const double plainFit = harness.fitOf(harness.plain);
+    const double fullFit = harness.fitOf(harness.full);
+    // More rows fit taller, within the fit's range.
+    EXPECT_GE(plainFit, 125);
+    EXPECT_GT(fullFit, plainFit);
+    EXPECT_LE(fullFit, 290);
     harness.sidebar.setSelectedPhotoID(harness.plain.url);
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 137);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), plainFit);
     harness.show();
-    EXPECT_EQ(harness.panel()->height(), 137);
+    EXPECT_EQ(harness.panel()->height(), std::lround(plainFit));
     harness.sidebar.setSelectedPhotoID(harness.full.url);
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
-    EXPECT_EQ(harness.panel()->height(), 233);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fullFit);
+    EXPECT_EQ(harness.panel()->height(), std::lround(fullFit));
     EXPECT_EQ(harness.panel()->shownRows().size(), 8);
 }
 
@@ -219,19 +234,21 @@ TEST(MetadataPanelSidebarTest, DraggingResizesWithinItsRangeAndTheNextSelectionR
     PanelHarness harness;
     harness.sidebar.setSelectedPhotoID(harness.plain.url);
     harness.show();
-    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 137);
+    const double plainFit = harness.fitOf(harness.plain);
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), plainFit);
+    ASSERT_LT(plainFit + 40, 300);
 
     // Up makes the panel taller; the travel counts from the press, on the screen.
     MetadataResizeHandle *strip = harness.handle();
     const QPointF start = strip->mapToGlobal(QPointF(strip->rect().center()));
     harness.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     harness.send(QEvent::MouseMove, start + QPointF(0, -40), Qt::NoButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 177);
-    EXPECT_EQ(harness.sidebar.metadataDragStart(), std::optional<double>(137));
-    harness.send(QEvent::MouseMove, start + QPointF(0, -163), Qt::NoButton, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), plainFit + 40);
+    EXPECT_EQ(harness.sidebar.metadataDragStart(), std::optional<double>(plainFit));
+    harness.send(QEvent::MouseMove, start + QPointF(0, -(300 - plainFit)), Qt::NoButton, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 300);
     EXPECT_EQ(harness.panel()->height(), 300);
-    harness.send(QEvent::MouseButtonRelease, start + QPointF(0, -163), Qt::LeftButton, Qt::NoButton);
+    harness.send(QEvent::MouseButtonRelease, start + QPointF(0, -(300 - plainFit)), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(harness.sidebar.metadataDragStart().has_value());
 
     harness.drag({-50, -400});
@@ -247,7 +264,7 @@ TEST(MetadataPanelSidebarTest, DraggingResizesWithinItsRangeAndTheNextSelectionR
     harness.drag({-210});
     EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 300);
     harness.sidebar.setSelectedPhotoID(harness.full.url);
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), harness.fitOf(harness.full));
 }
 
 TEST(MetadataPanelSidebarTest, ANewPhotoListWithTheSameSelectionKeepsTheHeight)
@@ -255,11 +272,12 @@ TEST(MetadataPanelSidebarTest, ANewPhotoListWithTheSameSelectionKeepsTheHeight)
     PanelHarness harness;
     harness.sidebar.setSelectedPhotoID(harness.plain.url);
     harness.show();
+    const double plainFit = harness.fitOf(harness.plain);
     harness.drag({-100});
-    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 237);
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), plainFit + 100);
     ImportedPhoto described = fullyDescribed("plain.jpg");
     harness.sidebar.setPhotos({harness.full, described});
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 237);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), plainFit + 100);
     // The panel shows the new values all the same.
     EXPECT_EQ(harness.panel()->shownRows().size(), 8);
 }
@@ -269,21 +287,100 @@ TEST(MetadataPanelSidebarTest, ClearingTheSelectionHidesThePanelAndKeepsItsHeigh
     PanelHarness harness;
     harness.sidebar.setSelectedPhotoID(harness.full.url);
     harness.show();
+    const double fullFit = harness.fitOf(harness.full);
+    ASSERT_LT(fullFit + 40, 320);
     harness.drag({-40});
-    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+    ASSERT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fullFit + 40);
 
     harness.sidebar.setSelectedPhotoID(std::nullopt);
     EXPECT_FALSE(harness.panel()->isVisible());
     EXPECT_FALSE(harness.handle()->isVisible());
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fullFit + 40);
     harness.sidebar.setSelectedPhotoID(QUrl::fromLocalFile("/photos/not-listed.jpg"));
     EXPECT_FALSE(harness.panel()->isVisible());
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 273);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fullFit + 40);
 
     harness.sidebar.setSelectedPhotoID(harness.full.url);
     EXPECT_TRUE(harness.panel()->isVisible());
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 233);
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fullFit);
 }
+
+// The fitted panel shows every one of its rows whole, without scrolling, whatever the sidebar's
+// width and the size of the desktop's font: the fit is measured, not assumed.
+struct WholeRowsCase
+{
+    const char *name;
+    std::function<ImportedPhoto()> photo;
+    int sidebarWidth;
+    double fontPointSize; // 0: the platform's
+};
+
+void PrintTo(const WholeRowsCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class MetadataWholeRowsTest : public ::testing::TestWithParam<WholeRowsCase>
+{ };
+
+TEST_P(MetadataWholeRowsTest, TheFittedPanelShowsEveryRowWhole)
+{
+    const WholeRowsCase &row = GetParam();
+    const QFont platformFont = QApplication::font();
+    if (row.fontPointSize > 0) {
+        QFont larger = platformFont;
+        larger.setPointSizeF(row.fontPointSize);
+        QApplication::setFont(larger);
+    }
+    {
+        PhotoSidebar sidebar{[](const QUrl &) {}, [] {}, [] {}};
+        sidebar.resize(row.sidebarWidth, 900);
+        const ImportedPhoto photo = row.photo();
+        sidebar.setPhotos({photo});
+        sidebar.setSelectedPhotoID(photo.url);
+        sidebar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *panel = sidebar.findChild<SelectedPhotoMetadataPanel *>();
+        ASSERT_LT(sidebar.metadataHeight(), 290) << "the case must fit below the maximum";
+        auto *scroll = panel->findChild<QScrollArea *>("metadataGridScroll");
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        const QWidget *viewport = scroll->viewport();
+        const QList<QWidget *> lines = panel->findChildren<QWidget *>("metadataRow");
+        ASSERT_EQ(lines.size(), panel->shownRows().size());
+        for (const QWidget *line : lines) {
+            const QRect box(line->mapTo(viewport, QPoint(0, 0)), line->size());
+            EXPECT_TRUE(viewport->rect().contains(box))
+                << line->accessibleName().toStdString() << " at " << box.top() << "–" << box.bottom()
+                << " in a viewport of " << viewport->height();
+        }
+    }
+    QApplication::setFont(platformFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, MetadataWholeRowsTest,
+    ::testing::Values(WholeRowsCase{"TwoRows", [] { return makeImportedPhoto("plain.jpg"); }, 280, 0},
+                      WholeRowsCase{"AllEight", [] { return fullyDescribed("full.jpg"); }, 280, 0},
+                      WholeRowsCase{"AllEightNarrow", [] { return fullyDescribed("full.jpg"); }, 230, 0},
+                      WholeRowsCase{"AllEightWide", [] { return fullyDescribed("full.jpg"); }, 360, 0},
+                      WholeRowsCase{"AllEightWithATwoLineLens",
+                                    [] {
+                                        ImportedPhoto photo = fullyDescribed("full.jpg");
+                                        photo.metadata.lens = QStringLiteral("RF 100-500mm F4.5-7.1 L IS USM Extender");
+                                        return photo;
+                                    },
+                                    280, 0},
+                      WholeRowsCase{"FiveRowsInALargerFont",
+                                    [] {
+                                        ImportedPhoto photo = fullyDescribed("full.jpg");
+                                        photo.metadata.focalLength.reset();
+                                        photo.metadata.aperture.reset();
+                                        photo.metadata.shutterSpeed.reset();
+                                        return photo;
+                                    },
+                                    280, 13}),
+    [](const ::testing::TestParamInfo<WholeRowsCase> &param) { return std::string(param.param.name); });
 
 TEST(MetadataPanelSidebarTest, HidingTheHandleMidDragEndsTheDrag)
 {
@@ -330,11 +427,13 @@ TEST(MetadataPanelSidebarTest, TheHandleIsAnAdjustableSliderOverTheDragRange)
     PanelHarness harness;
     harness.sidebar.setSelectedPhotoID(harness.plain.url);
     harness.show();
+    const double fit = harness.fitOf(harness.plain);
+    const auto spoken = [](double height) { return QStringLiteral("%1 points high").arg(qint64(height)); };
     QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(harness.handle());
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->role(), QAccessible::Slider);
     EXPECT_EQ(slider->text(QAccessible::Name), "Resize metadata panel");
-    EXPECT_EQ(slider->text(QAccessible::Value), "137 points high");
+    EXPECT_EQ(slider->text(QAccessible::Value), spoken(fit));
     EXPECT_EQ(harness.handle()->toolTip(), "Drag to resize the metadata panel");
 
     QAccessibleValueInterface *value = slider->valueInterface();
@@ -346,8 +445,8 @@ TEST(MetadataPanelSidebarTest, TheHandleIsAnAdjustableSliderOverTheDragRange)
     QAccessibleActionInterface *actions = slider->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 157);
-    EXPECT_EQ(slider->text(QAccessible::Value), "157 points high");
+    EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), fit + 20);
+    EXPECT_EQ(slider->text(QAccessible::Value), spoken(fit + 20));
     for (int i = 0; i < 10; ++i)
         actions->doAction(QAccessibleActionInterface::decreaseAction());
     EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 90);
