@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -24,9 +25,9 @@ namespace Tessary {
 
 namespace {
 
-// A wrapping value that never takes more than valueLineLimit lines; the rest is cut off, but a
-// selection still copies the whole value. A selectable label lays its text out as a text
-// document, so the lines are measured the same way.
+// A wrapping value that never takes more than valueLineLimit lines; a longer value ends its last
+// shown line in an ellipsis, but a selection still copies the whole value. A selectable label
+// lays its text out as a text document, so the lines are measured the same way.
 class LimitedLinesLabel : public QLabel
 {
 public:
@@ -34,23 +35,52 @@ public:
 
     int heightForWidth(int width) const override
     {
-        return std::min(QLabel::heightForWidth(width), limitedHeight(width));
+        return std::min(QLabel::heightForWidth(width), shownLines(width).height);
     }
     QSize sizeHint() const override
     {
         const QSize natural = QLabel::sizeHint();
-        return QSize(natural.width(), std::min(natural.height(), limitedHeight(natural.width())));
+        return QSize(natural.width(), std::min(natural.height(), shownLines(natural.width()).height));
     }
     QSize minimumSizeHint() const override
     {
         const QSize natural = QLabel::minimumSizeHint();
-        return QSize(natural.width(), std::min(natural.height(), limitedHeight(natural.width())));
+        return QSize(natural.width(), std::min(natural.height(), shownLines(natural.width()).height));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        const ShownLines shown = shownLines(width());
+        if (!shown.ellipsisAt)
+            return;
+        // The label draws the lines as they fall; the end of the last one gives way to the
+        // ellipsis, drawn on the background the label stands on.
+        const QPointF at = *shown.ellipsisAt;
+        const QRectF cover(at.x(), at.y(), contentsRect().right() + 1 - at.x(), shown.lastLineHeight);
+        QPainter painter(this);
+        painter.fillRect(cover, palette().color(QPalette::Window));
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(cover, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ellipsis());
     }
 
 private:
-    int limitedHeight(int width) const
+    struct ShownLines
+    {
+        int height = 0;
+        // Where the ellipsis starts (label coordinates), when the value has more lines than shown.
+        std::optional<QPointF> ellipsisAt;
+        qreal lastLineHeight = 0;
+    };
+
+    static QString ellipsis() { return QStringLiteral("\u2026"); }
+
+    ShownLines shownLines(int width) const
     {
         const QMargins margins = contentsMargins();
+        const int textWidth = std::max(1, width - margins.left() - margins.right());
         QTextDocument document;
         document.setDocumentMargin(0);
         document.setDefaultFont(font());
@@ -58,19 +88,42 @@ private:
         option.setWrapMode(QTextOption::WordWrap);
         document.setDefaultTextOption(option);
         document.setPlainText(text());
-        document.setTextWidth(std::max(1, width - margins.left() - margins.right()));
+        document.setTextWidth(textWidth);
         QAbstractTextDocumentLayout *layout = document.documentLayout();
+        ShownLines shown;
         qreal bottom = 0;
         int lines = 0;
-        for (QTextBlock block = document.begin(); block.isValid() && lines < SelectedPhotoMetadataPanel::valueLineLimit;
-             block = block.next()) {
+        QTextBlock lastBlock;
+        int lastLine = 0;
+        qreal lastTop = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             const qreal top = layout->blockBoundingRect(block).top();
             const QTextLayout *blockLayout = block.layout();
-            for (int i = 0; i < blockLayout->lineCount() && lines < SelectedPhotoMetadataPanel::valueLineLimit;
-                 ++i, ++lines)
-                bottom = top + blockLayout->lineAt(i).rect().bottom();
+            for (int i = 0; i < blockLayout->lineCount(); ++i) {
+                if (lines == SelectedPhotoMetadataPanel::valueLineLimit) {
+                    // More to come: the last shown line keeps what fits beside an ellipsis.
+                    const QTextLayout *lastLayout = lastBlock.layout();
+                    const QTextLine last = lastLayout->lineAt(lastLine);
+                    const qreal room = textWidth - QFontMetricsF(font()).horizontalAdvance(ellipsis());
+                    int kept = last.textStart() + last.textLength();
+                    const QString blockText = lastBlock.text();
+                    while (kept > last.textStart() && (last.cursorToX(kept) > room || blockText.at(kept - 1).isSpace()))
+                        --kept;
+                    shown.ellipsisAt = QPointF(margins.left() + last.cursorToX(kept), margins.top() + lastTop);
+                    shown.lastLineHeight = last.height();
+                    shown.height = int(std::ceil(bottom)) + margins.top() + margins.bottom();
+                    return shown;
+                }
+                const QTextLine line = blockLayout->lineAt(i);
+                bottom = top + line.rect().bottom();
+                lastBlock = block;
+                lastLine = i;
+                lastTop = top + line.y();
+                ++lines;
+            }
         }
-        return int(std::ceil(bottom)) + margins.top() + margins.bottom();
+        shown.height = int(std::ceil(bottom)) + margins.top() + margins.bottom();
+        return shown;
     }
 };
 

@@ -18,7 +18,7 @@ class SymbolLabel;
 // and camera data: the title "Selected Photo Metadata", a scrolling two-column grid of the rows
 // that have a value, and a note that nothing is reconstructed and no location is shown. The
 // values are shown exactly as the photo holds them (plain text, selectable, at most two lines
-// each). GUI thread only.
+// each, the second ending in an ellipsis when the value goes on). GUI thread only.
 //
 // The panel takes the height its owner gives it (setPanelHeight, padding included); fittedHeight
 // is the owner's estimate of the height the rows need. Only the grid scrolls.

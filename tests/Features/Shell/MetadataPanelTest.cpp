@@ -13,9 +13,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -159,6 +161,61 @@ TEST(MetadataPanelTest, ALongValueTakesAtMostTwoLinesAndOnlyTheGridScrolls)
     EXPECT_TRUE(panel.findChild<QWidget *>("metadataPanelTitle")->isVisible());
     const QWidget *note = panel.findChild<QWidget *>("metadataPanelNote");
     EXPECT_LE(note->geometry().bottom(), panel.height() - SelectedPhotoMetadataPanel::padding);
+}
+
+TEST(MetadataPanelTest, AValueCutAfterTwoLinesEndsInAnEllipsis)
+{
+    // Two panels side by side: one with a lens value longer than two lines, one with just the
+    // words those two lines show. They draw alike but for the end of the second line.
+    const auto shownValue = [](SelectedPhotoMetadataPanel &panel, const QString &lens) {
+        ImportedPhoto photo = fullyDescribed("a.jpg");
+        photo.metadata.lens = lens;
+        panel.setPhoto(photo);
+        panel.resize(280, 290);
+        panel.setPanelHeight(290);
+        panel.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return panel.findChildren<QLabel *>("metadataValue").at(3);
+    };
+    const QString longLens = repeated(QStringLiteral("word "), 40).trimmed();
+    SelectedPhotoMetadataPanel cutPanel;
+    QLabel *cut = shownValue(cutPanel, longLens);
+    ASSERT_EQ(cut->text(), longLens); // the whole value can still be copied
+
+    // The words of the two lines the label shows, laid out as it lays them out.
+    QTextLayout layout(longLens, cut->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int shownEnd = 0;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        line.setLineWidth(cut->contentsRect().width());
+        shownEnd = line.textStart() + line.textLength();
+    }
+    ASSERT_TRUE(layout.createLine().isValid()) << "the value must need more than two lines";
+    layout.endLayout();
+    SelectedPhotoMetadataPanel wholePanel;
+    QLabel *whole = shownValue(wholePanel, longLens.left(shownEnd).trimmed());
+    ASSERT_EQ(whole->size(), cut->size());
+
+    const QImage cutImage = cut->grab().toImage();
+    const QImage wholeImage = whole->grab().toImage();
+    const int lineHeight = QFontMetrics(cut->font()).lineSpacing();
+    const auto rowsDiffer = [](const QImage &a, const QImage &b, int top, int bottom) {
+        for (int y = std::max(0, top); y < std::min(bottom, a.height()); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(rowsDiffer(cutImage, wholeImage, 0, lineHeight - 2)) << "the first line is drawn alike";
+    EXPECT_TRUE(rowsDiffer(cutImage, wholeImage, lineHeight, cutImage.height())) << "no ellipsis on the cut line";
+    EXPECT_LT(cut->height(), 3 * lineHeight);
 }
 
 // --- The panel in the sidebar: fitting and resizing --------------------------------------------
