@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -309,6 +310,16 @@ void CaptionTemplateBuilder::applySegments(const QList<CaptionSegment> &segments
     for (qsizetype index = 0; index < m_chips.size(); ++index)
         m_flow->moveWidget(m_chips[index], int(index));
 
+    // Tab follows the chips' order, not the order in which they were made.
+    QList<QWidget *> focusOrder;
+    for (CaptionSegmentChip *chip : std::as_const(m_chips)) {
+        if (QWidget *field = chip->textField())
+            focusOrder.append(field);
+        focusOrder.append(chip->removeButton());
+    }
+    for (qsizetype index = 1; index < focusOrder.size(); ++index)
+        QWidget::setTabOrder(focusOrder[index - 1], focusOrder[index]);
+
     const bool empty = m_segments.isEmpty();
     m_emptyText->setVisible(empty);
     m_chipArea->setVisible(!empty);
@@ -383,11 +394,13 @@ void CaptionTemplateBuilder::updateDragPreview()
         return;
     }
     if (!m_dragPreview) {
-        m_dragPreview = new CaptionDragPreview(m_segments[index], m_chipArea);
+        // A child of the builder, not of the chip area, so that it may float beyond the chips'
+        // rows; it is placed by the chip area's coordinates all the same.
+        m_dragPreview = new CaptionDragPreview(m_segments[index], this);
         m_dragPreview->setObjectName(u"captionDragPreview"_s);
     }
     m_dragPreview->setSegment(m_segments[index]);
-    m_dragPreview->centerAt(m_dragLocation);
+    m_dragPreview->centerAt(m_chipArea->mapTo(this, m_dragLocation));
     m_dragPreview->raise();
     m_dragPreview->show();
 }

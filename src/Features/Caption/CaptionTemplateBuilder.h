@@ -74,6 +74,8 @@ public:
     // Swaps the segment with its neighbour `offset` places away (−1 earlier, +1 later); nothing
     // when there is no such neighbour or no such segment.
     void move(const QUuid &id, int offset);
+    // QWidget's own move (placing the widget) stays available beside the reorder above.
+    using QWidget::move;
 
     // The drag state and the last frames reported by the chips.
     std::optional<QUuid> draggingID() const { return m_draggingID; }
@@ -84,7 +86,8 @@ public:
     CaptionSegmentChip *chip(const QUuid &id) const;
     QList<CaptionSegmentChip *> chips() const { return m_chips; }
     QWidget *chipArea() const { return m_chipArea; }
-    // Present while a chip is dragged, else null.
+    // Present while a chip is dragged, else null. A child of the builder, centred on the drag
+    // location.
     CaptionDragPreview *dragPreview() const;
 
     QSize sizeHint() const override;

@@ -189,7 +189,7 @@ TEST_F(BuilderFixture, APointerOutsideTheNearestGrownFrameMovesNothing)
     EXPECT_TRUE(edits.empty());
     EXPECT_EQ(builder.draggingID(), segments[0].id);
     ASSERT_NE(builder.dragPreview(), nullptr);
-    const QPointF center = QRectF(builder.dragPreview()->geometry()).center();
+    const QPointF center = builder.chipArea()->mapFrom(&builder, QRectF(builder.dragPreview()->geometry()).center());
     EXPECT_LE(qAbs(center.x() - d.center().x()), 0.5);
     EXPECT_LE(qAbs(center.y() - (d.bottom() + 40)), 0.5);
 }
@@ -418,6 +418,29 @@ TEST_F(BuilderFixture, TypingInAChipKeepsItsIdentityFocusAndTheDrag)
     EXPECT_EQ(builder.segments()[2].content, CaptionSegment::Content(QString()));
     EXPECT_EQ(builder.segments()[2].id, segments[2].id);
     EXPECT_EQ(field->placeholderText(), u"Text"_s);
+}
+
+TEST_F(BuilderFixture, TabFollowsTheChipsOrder)
+{
+    QList<CaptionSegment> segments = abcd();
+    show(segments);
+    builder.move(segments[0].id, +1);
+    builder.move(segments[3].id, -1);
+    // B, A, D, C: each text field, then its remove button.
+    QList<QWidget *> expected;
+    for (const CaptionSegment &segment : builder.segments()) {
+        expected.append(builder.chip(segment.id)->textField());
+        expected.append(builder.chip(segment.id)->removeButton());
+    }
+    // The next widget that Tab would reach.
+    const auto nextTabStop = [](QWidget *from) {
+        QWidget *next = from->nextInFocusChain();
+        while (next != from && !((next->focusPolicy() & Qt::TabFocus) && next->isVisible()))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    for (qsizetype index = 1; index < expected.size(); ++index)
+        EXPECT_EQ(nextTabStop(expected[index - 1]), expected[index]) << index;
 }
 
 TEST_F(BuilderFixture, MouseDragFromTheHandleReordersAndEnds)
