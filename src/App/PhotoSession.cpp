@@ -43,14 +43,14 @@ struct PhotoSession::ImportRun
     bool foundNew = false;
 };
 
-BatchImportScan PhotoSession::defaultScan(const QList<QUrl> &roots)
+BatchImportScan PhotoSession::defaultScan(const QList<QUrl> &roots, std::stop_token stopToken)
 {
-    return BatchImporter::scan(roots);
+    return BatchImporter::scan(roots, std::move(stopToken));
 }
 
-BatchImportResult PhotoSession::defaultLoad(const QList<QUrl> &urls)
+BatchImportResult PhotoSession::defaultLoad(const QList<QUrl> &urls, std::stop_token stopToken)
 {
-    return BatchImporter::load(urls, maximumConcurrentLoads);
+    return BatchImporter::load(urls, maximumConcurrentLoads, &ImageLoader::loadBatchThumbnail, std::move(stopToken));
 }
 
 PhotoSession::PhotoSession(SandboxAccessBroker &accessBroker, ScanOperation scan, LoadOperation load, QObject *parent)
@@ -63,6 +63,8 @@ PhotoSession::PhotoSession(SandboxAccessBroker &accessBroker, ScanOperation scan
 
 PhotoSession::~PhotoSession()
 {
+    // A quit or a closed window must not leave an import running on for minutes unseen.
+    m_importStop.request_stop();
     m_handOff.close();
 }
 
@@ -176,19 +178,20 @@ QFuture<ImportOutcome> PhotoSession::importPhotos(const QList<QUrl> &roots)
     const auto run = std::make_shared<ImportRun>();
     run->promise.start();
     QFuture<ImportOutcome> future = run->promise.future();
-    QThreadPool::globalInstance()->start(
-        [scan = m_scan, roots, run, handOff = m_handOff, context = QPointer<PhotoSession>(this)] {
-            BatchImportScan found;
-            try {
-                found = scan(roots);
-            } catch (...) {
-                // An operation that breaks its promise not to throw has found nothing.
-            }
-            handOff.post([context, run, found = std::move(found)] {
-                if (context)
-                    context->scanFinished(run, found);
-            });
+    QThreadPool::globalInstance()->start([scan = m_scan, roots, run, handOff = m_handOff,
+                                          stopToken = m_importStop.get_token(),
+                                          context = QPointer<PhotoSession>(this)] {
+        BatchImportScan found;
+        try {
+            found = scan(roots, stopToken);
+        } catch (...) {
+            // An operation that breaks its promise not to throw has found nothing.
+        }
+        handOff.post([context, run, found = std::move(found)] {
+            if (context)
+                context->scanFinished(run, found);
         });
+    });
     return future;
 }
 
@@ -207,19 +210,20 @@ void PhotoSession::scanFinished(const std::shared_ptr<ImportRun> &run, const Bat
     run->unsupported = scan.unsupported;
     run->foundNew = !newURLs.isEmpty();
 
-    QThreadPool::globalInstance()->start(
-        [load = m_load, newURLs, run, handOff = m_handOff, context = QPointer<PhotoSession>(this)] {
-            BatchImportResult result;
-            try {
-                result = load(newURLs);
-            } catch (...) {
-                // As for the scan: nothing loaded.
-            }
-            handOff.post([context, run, result = std::move(result)] {
-                if (context)
-                    context->loadFinished(run, result);
-            });
+    QThreadPool::globalInstance()->start([load = m_load, newURLs, run, handOff = m_handOff,
+                                          stopToken = m_importStop.get_token(),
+                                          context = QPointer<PhotoSession>(this)] {
+        BatchImportResult result;
+        try {
+            result = load(newURLs, stopToken);
+        } catch (...) {
+            // As for the scan: nothing loaded.
+        }
+        handOff.post([context, run, result = std::move(result)] {
+            if (context)
+                context->loadFinished(run, result);
         });
+    });
 }
 
 void PhotoSession::loadFinished(const std::shared_ptr<ImportRun> &run, const BatchImportResult &result)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace Tessary {
 
@@ -57,22 +58,27 @@ class PhotoSession : public QObject
 
 public:
     // Finds the files under the import roots (BatchImportScan's contract). Runs off the GUI
-    // thread; must not throw (what it throws counts as an empty scan).
-    using ScanOperation = std::function<BatchImportScan(const QList<QUrl> &roots)>;
+    // thread; must not throw (what it throws counts as an empty scan). `stopToken` is asked to
+    // stop when the session goes (its window closed, the application quitting): the scan should
+    // then end soon; what it returns is dropped.
+    using ScanOperation = std::function<BatchImportScan(const QList<QUrl> &roots, std::stop_token stopToken)>;
     // Loads the files into photos and failure rows; blocks its caller, which is off the GUI
-    // thread. Must not throw (what it throws counts as an empty result).
-    using LoadOperation = std::function<BatchImportResult(const QList<QUrl> &urls)>;
+    // thread. Must not throw (what it throws counts as an empty result). `stopToken` as for the
+    // scan: the load should then start no further file.
+    using LoadOperation = std::function<BatchImportResult(const QList<QUrl> &urls, std::stop_token stopToken)>;
 
     // The real operations: BatchImporter::scan, and BatchImporter::load with at most 4 loads at
-    // once (the photos and the failures each in natural file-name order).
-    static BatchImportScan defaultScan(const QList<QUrl> &roots);
-    static BatchImportResult defaultLoad(const QList<QUrl> &urls);
+    // once (the photos and the failures each in natural file-name order), both stopping early
+    // when asked.
+    static BatchImportScan defaultScan(const QList<QUrl> &roots, std::stop_token stopToken);
+    static BatchImportResult defaultLoad(const QList<QUrl> &urls, std::stop_token stopToken);
     static constexpr int maximumConcurrentLoads = 4;
 
     // `accessBroker` must outlive the session; its owner (the window) stops all access itself.
     explicit PhotoSession(SandboxAccessBroker &accessBroker, ScanOperation scan = &defaultScan,
                           LoadOperation load = &defaultLoad, QObject *parent = nullptr);
-    // Stops no access and waits for nothing: a running import's results are dropped.
+    // Stops no access and waits for nothing: a running import is asked to stop (its scan and
+    // load get a stop request) and its results are dropped.
     ~PhotoSession() override;
 
     PhotoSession(const PhotoSession &) = delete;
@@ -167,6 +173,8 @@ private:
     const ScanOperation m_scan;
     const LoadOperation m_load;
     const MainThreadHandOff m_handOff;
+    // Asked to stop when the session goes: every import's scan and load watch it.
+    std::stop_source m_importStop;
 
     QList<ImportedPhoto> m_photos;
     std::optional<QUrl> m_selectedPhotoID;

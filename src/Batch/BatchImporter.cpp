@@ -114,7 +114,8 @@ std::optional<std::pair<dev_t, ino_t>> folderIdentity(const QString &path)
 // exhaust the call stack. Each folder's entries are taken in code-point order of their names, so
 // the order of discovery (which decides between names the natural order holds equal) does not
 // depend on the file system.
-void searchFolder(const QString &rootPath, QList<QUrl> &candidates, QList<QUrl> &unsupported)
+void searchFolder(const QString &rootPath, QList<QUrl> &candidates, QList<QUrl> &unsupported,
+                  const std::stop_token &stopToken)
 {
     struct Entry
     {
@@ -125,7 +126,7 @@ void searchFolder(const QString &rootPath, QList<QUrl> &candidates, QList<QUrl> 
 
     std::set<std::pair<dev_t, ino_t>> entered;
     std::vector<QString> pending{rootPath};
-    while (!pending.empty()) {
+    while (!pending.empty() && !stopToken.stop_requested()) {
         const QString folder = std::move(pending.back());
         pending.pop_back();
         if (const auto identity = folderIdentity(folder)) {
@@ -181,22 +182,25 @@ BatchImportOutcome loadOne(const QUrl &url, const BatchImporter::LoadOperation &
 
 namespace BatchImporter {
 
-BatchImportScan scan(const QList<QUrl> &roots)
+BatchImportScan scan(const QList<QUrl> &roots, std::stop_token stopToken)
 {
     QList<QUrl> candidates;
     QList<QUrl> unsupported;
     for (const QUrl &root : roots) {
+        if (stopToken.stop_requested())
+            break;
         const QUrl standardRoot = FileUrl::standardized(root);
         // A link to a folder given as a root is followed: the user chose what it points to.
         if (standardRoot.isLocalFile() && QFileInfo(standardRoot.toLocalFile()).isDir())
-            searchFolder(standardRoot.toLocalFile(), candidates, unsupported);
+            searchFolder(standardRoot.toLocalFile(), candidates, unsupported, stopToken);
         else
             candidates.append(root);
     }
     return BatchImportScan{deduplicated(candidates), deduplicated(unsupported)};
 }
 
-BatchImportResult load(const QList<QUrl> &urls, int maximumConcurrency, const LoadOperation &loadPhoto)
+BatchImportResult load(const QList<QUrl> &urls, int maximumConcurrency, const LoadOperation &loadPhoto,
+                       std::stop_token stopToken)
 {
     Q_ASSERT(maximumConcurrency >= 0);
     const qsizetype count = urls.size();
@@ -208,8 +212,9 @@ BatchImportResult load(const QList<QUrl> &urls, int maximumConcurrency, const Lo
     // workerCount loads run until the files run out. Every outcome goes to its own slot: no lock.
     std::vector<std::optional<BatchImportOutcome>> outcomes(static_cast<size_t>(count));
     std::atomic<qsizetype> next = 0;
-    const auto work = [&urls, &loadPhoto, &outcomes, &next, count] {
-        for (qsizetype index = next++; index < count; index = next++) {
+    const auto work = [&urls, &loadPhoto, &outcomes, &next, &stopToken, count] {
+        // A stop request lets the running loads finish but starts no other.
+        for (qsizetype index = next++; index < count && !stopToken.stop_requested(); index = next++) {
             const QUrl url = urls.at(index);
             outcomes[static_cast<size_t>(index)].emplace(loadOne(url, loadPhoto));
         }

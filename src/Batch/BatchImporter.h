@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <stop_token>
 
 namespace Tessary {
 
@@ -30,7 +31,9 @@ namespace BatchImporter {
 //   image type is unsupported; anything else is ignored.
 // Both lists are standardized, deduplicated and sorted (see BatchImportScan). Never fails; reads
 // the file system only. Synchronous: call it off the GUI thread; any thread.
-BatchImportScan scan(const QList<QUrl> &roots);
+// Once `stopToken` is asked to stop, no further folder is read and what was found so far comes
+// back at once (the import it served has been given up).
+BatchImportScan scan(const QList<QUrl> &roots, std::stop_token stopToken = {});
 
 // Loads one file into a photo, or throws (as a rule an ImagePipelineError). Called on worker
 // threads, several at once: it must be safe to run concurrently.
@@ -47,8 +50,12 @@ using LoadOperation = std::function<ImportedPhoto(const QUrl &url)>;
 // `maximumConcurrency` must not be negative; 0 loads nothing and returns empty lists.
 // Blocks the calling thread until every load has finished (call it off the GUI thread; any
 // thread); the loads run on threads of their own and are not interrupted once started.
+// Once `stopToken` is asked to stop, no further load starts: the function returns as soon as the
+// running ones have finished, with their outcomes only (the files never started are neither
+// photos nor failures).
 BatchImportResult load(const QList<QUrl> &urls, int maximumConcurrency,
-                       const LoadOperation &loadPhoto = &ImageLoader::loadBatchThumbnail);
+                       const LoadOperation &loadPhoto = &ImageLoader::loadBatchThumbnail,
+                       std::stop_token stopToken = {});
 
 // The unsupportedType error for a file found by scan(), naming its type: the MIME database's
 // description, in the current default QLocale, of the type registered for the lower-cased

@@ -17,10 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -100,7 +104,7 @@ public:
 
     PhotoSession::ScanOperation scan()
     {
-        return [this](const QList<QUrl> &roots) {
+        return [this](const QList<QUrl> &roots, std::stop_token) {
             std::unique_lock lock(m_mutex);
             waitWhileHeld(lock, m_scanHeld, m_scanWaiting);
             BatchImportScan result;
@@ -119,7 +123,7 @@ public:
 
     PhotoSession::LoadOperation load()
     {
-        return [this](const QList<QUrl> &urls) {
+        return [this](const QList<QUrl> &urls, std::stop_token) {
             std::unique_lock lock(m_mutex);
             m_loadCalls.append(urls);
             waitWhileHeld(lock, m_loadHeld, m_loadWaiting);
@@ -444,6 +448,87 @@ TEST_F(PhotoSessionTest, ASessionDestroyedDuringAnImportDropsItsResult)
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
 }
+
+// A scan or a load that blocks until it is asked to stop (20 s at most: a hang guard only) and
+// then tells whether the request came. Shared with the operation, so it outlives the session.
+class StopWaiter
+{
+public:
+    void wait(const std::stop_token &stopToken)
+    {
+        m_started = true;
+        wakeEventLoop();
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, stopToken, std::chrono::seconds(20), [] { return false; });
+        m_stopped.set_value(stopToken.stop_requested());
+    }
+
+    bool started() const { return m_started; }
+    // Whether the stop request came (false when the guard ran out first, or nothing ran).
+    bool sawStopRequest()
+    {
+        std::future<bool> seen = m_stopped.get_future();
+        return seen.wait_for(std::chrono::seconds(30)) == std::future_status::ready && seen.get();
+    }
+
+private:
+    std::atomic<bool> m_started = false;
+    std::promise<bool> m_stopped;
+};
+
+enum class ImportStep { scan, load };
+
+struct StopStepCase
+{
+    std::string name;
+    ImportStep step;
+};
+
+void PrintTo(const StopStepCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class PhotoSessionStopTest
+    : public PhotoSessionTest
+    , public ::testing::WithParamInterface<StopStepCase>
+{ };
+
+// Quitting or closing the window during a long import must not leave the import running on.
+TEST_P(PhotoSessionStopTest, ASessionDestroyedDuringAnImportAsksTheRunningStepToStop)
+{
+    const ImportStep step = GetParam().step;
+    const auto waiter = std::make_shared<StopWaiter>();
+    auto session = std::make_unique<PhotoSession>(
+        m_broker,
+        [waiter, step](const QList<QUrl> &roots, std::stop_token stopToken) {
+            if (step == ImportStep::scan)
+                waiter->wait(stopToken);
+            BatchImportScan found;
+            found.candidates = roots;
+            return found;
+        },
+        [waiter, step](const QList<QUrl> &, std::stop_token stopToken) {
+            if (step == ImportStep::load)
+                waiter->wait(stopToken);
+            return BatchImportResult{};
+        });
+    QFuture<ImportOutcome> future = session->importPhotos(filesAt({"a.jpg"}));
+    ASSERT_TRUE(processEventsUntil([&] { return waiter->started(); }));
+
+    session.reset();
+
+    EXPECT_TRUE(waiter->sawStopRequest());
+    future.waitForFinished();
+    EXPECT_TRUE(future.isCanceled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PhotoSessionStopTest,
+                         ::testing::Values(StopStepCase{"DuringTheScan", ImportStep::scan},
+                                           StopStepCase{"DuringTheLoad", ImportStep::load}),
+                         [](const ::testing::TestParamInfo<StopStepCase> &param) { return param.param.name; });
 
 // Removing the selected photo selects the one that took its place.
 struct RemovalCase

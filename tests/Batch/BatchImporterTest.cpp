@@ -25,6 +25,7 @@
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -224,6 +225,19 @@ TEST_P(BatchImporterScanTest, FindsCandidatesAndUnsupportedImages)
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchImporterScanTest, ::testing::ValuesIn(kScanCases),
                          [](const ::testing::TestParamInfo<ScanCase> &param) { return std::string(param.param.name); });
+
+TEST(BatchImporterScan, AStoppedScanReadsNoFolder)
+{
+    const ScanTree tree;
+    ASSERT_TRUE(tree.isValid());
+    std::stop_source stop;
+    stop.request_stop();
+
+    const BatchImportScan scan = BatchImporter::scan(tree.urls({"example", "mixed"}), stop.get_token());
+
+    EXPECT_TRUE(scan.candidates.isEmpty()) << texts(scan.candidates).size() << " candidates";
+    EXPECT_TRUE(scan.unsupported.isEmpty());
+}
 
 TEST(BatchImporterScan, RootsThatAreNotLocalFilesAreCandidatesAsGiven)
 {
@@ -441,6 +455,59 @@ TEST(BatchImporterLoad, LimitZeroOrNoFilesLoadsNothing)
     EXPECT_TRUE(none.photos.isEmpty() && none.failures.isEmpty());
     EXPECT_TRUE(empty.photos.isEmpty() && empty.failures.isEmpty());
 }
+
+// A stop request (here from inside a load, as when the window closes meanwhile) lets the running
+// loads finish and starts no further one; what finished comes back.
+struct StopCase
+{
+    const char *name;
+    int limit;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BatchImporterStopTest : public ::testing::TestWithParam<StopCase>
+{ };
+
+TEST_P(BatchImporterStopTest, StartsNoLoadAfterAStopRequest)
+{
+    const StopCase &c = GetParam();
+    constexpr int files = 40;
+    constexpr int stopAt = 3;
+    std::stop_source stop;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    int finished = 0;
+    const auto load = [&](const QUrl &url) {
+        std::unique_lock lock(mutex);
+        const int number = ++started;
+        if (number == stopAt) {
+            stop.request_stop();
+            // The loads already running go on to their end and are kept.
+            changed.wait(lock, [&] { return finished == started - 1; });
+        }
+        ++finished;
+        changed.notify_all();
+        return photoFor(url);
+    };
+
+    const BatchImportResult result = BatchImporter::load(numberedUrls(files), c.limit, load, stop.get_token());
+
+    const std::lock_guard lock(mutex);
+    EXPECT_GE(started, stopAt);
+    EXPECT_LE(started, stopAt + c.limit - 1) << "loads started after the stop request";
+    EXPECT_EQ(result.photos.size(), started) << "every load that ran is in the result";
+    EXPECT_TRUE(result.failures.isEmpty()) << "files never started are not failures";
+}
+
+const StopCase kStopCases[] = {{"OneAtATime", 1}, {"FourAtOnce", 4}};
+
+INSTANTIATE_TEST_SUITE_P(Table, BatchImporterStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase> &param) { return std::string(param.param.name); });
 
 // All loads run at once; each waits until every file after it in `finishOrder` has finished, so
 // they finish in exactly that order.

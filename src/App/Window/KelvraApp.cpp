@@ -2,8 +2,10 @@
 
 #include "App/Window/MainWindow.h"
 #include "Features/Settings/SettingsView.h"
+#include "Platform/ProcessMemory.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace Tessary {
 
@@ -75,6 +77,9 @@ void KelvraApp::mainWindowGone(const QObject *gone)
     m_mainWindows.removeIf([gone](const OpenWindow &open) { return open.identity == gone || open.window.isNull(); });
     if (m_mainWindows.isEmpty() && m_settingsWindow)
         m_settingsWindow->close();
+    // Once the window's photos are freed (after its destruction has run to its end), their memory
+    // goes back to the system rather than staying with the allocator.
+    QTimer::singleShot(0, this, [] { ProcessMemory::releaseFreeMemory(); });
 }
 
 } // namespace Tessary

@@ -20,8 +20,9 @@ class SettingsView;
 // "New Window" opens another main window; "Settings…" shows the settings window (made the first
 // time it is asked for, then raised); "Quit" closes every window, each running its disappearance
 // handling, and ends the event loop. When the last main window closes, the settings window closes
-// with it, so the application ends. The appearance is applied to every window by the process's
-// AppearanceController, not here. GUI thread only.
+// with it, so the application ends. A closed main window is destroyed with its photos, and the
+// memory they held is handed back to the system. The appearance is applied to every window by
+// the process's AppearanceController, not here. GUI thread only.
 class KelvraApp : public QObject
 {
     Q_OBJECT

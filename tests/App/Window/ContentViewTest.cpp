@@ -95,7 +95,7 @@ TEST_F(ContentViewTest, AddFolderPanelImportsTheFolder)
     Support::FakeImport import;
     auto view = std::make_unique<ContentView>(process.shared(), [&] {
         ContentView::Operations operations = Support::fakeOperations(import);
-        operations.scan = [&](const QList<QUrl> &roots) {
+        operations.scan = [&](const QList<QUrl> &roots, std::stop_token) {
             scannedRoots = roots;
             ++scans;
             BatchImportScan found;

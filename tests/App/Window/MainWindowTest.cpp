@@ -7,11 +7,22 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
+#include <QThreadPool>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <vector>
 
 namespace Tessary {
 namespace {
@@ -136,6 +147,103 @@ TEST_F(MainWindowTest, CloseShortcutClosesOnlyThatWindow)
 
     EXPECT_TRUE(closing.isNull()) << "a closed window is deleted with its objects";
     EXPECT_EQ(app.mainWindows(), QList<MainWindow *>{first});
+}
+
+// Thumbnails whose pixels count themselves: the count falls when the last copy of one is freed.
+class CountedThumbnails
+{
+public:
+    ImportedPhoto photo(const QUrl &url)
+    {
+        ImportedPhoto photo = Support::fakePhoto(url);
+        constexpr int width = 64;
+        constexpr int height = 48;
+        auto *pixels = new Pixels{std::vector<uchar>(size_t(width) * height * 4, 0x80), m_alive};
+        ++*m_alive;
+        photo.previewSource = PixelImage(QImage(
+            pixels->bytes.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied,
+            [](void *info) { delete static_cast<Pixels *>(info); }, pixels));
+        return photo;
+    }
+
+    int alive() const { return *m_alive; }
+
+private:
+    struct Pixels
+    {
+        std::vector<uchar> bytes;
+        std::shared_ptr<std::atomic<int>> alive;
+        ~Pixels() { --*alive; }
+    };
+
+    std::shared_ptr<std::atomic<int>> m_alive = std::make_shared<std::atomic<int>>(0);
+};
+
+TEST_F(MainWindowTest, ClosingAWindowFreesItsSessionAndItsPhotos)
+{
+    const auto thumbnails = std::make_shared<CountedThumbnails>();
+    ContentView::Operations operations = Support::fakeOperations();
+    operations.load = [thumbnails](const QList<QUrl> &urls, std::stop_token) {
+        BatchImportResult result;
+        for (const QUrl &url : urls)
+            result.photos.append(thumbnails->photo(url));
+        return result;
+    };
+    KelvraApp own{process.shared(), operations};
+    MainWindow *staying = own.openMainWindow();
+    MainWindow *closing = own.openMainWindow();
+    ContentView *view = closing->contentView();
+    ASSERT_TRUE(Support::importAndWait(*view,
+                                       {process.file(QStringLiteral("a.jpg")), process.file(QStringLiteral("b.jpg")),
+                                        process.file(QStringLiteral("c.jpg"))}));
+    ASSERT_EQ(view->session().photos().size(), 3);
+    ASSERT_EQ(thumbnails->alive(), 3);
+    const QPointer<PhotoSession> session(&view->session());
+    const QPointer<PreviewLoader> loader(&view->previewLoader());
+    const QPointer<ExportSession> exports(&view->exportSession());
+    const QPointer<ContentView> content(view);
+
+    closing->close();
+    runDeferredDeletes();
+
+    EXPECT_TRUE(content.isNull());
+    EXPECT_TRUE(session.isNull());
+    EXPECT_TRUE(loader.isNull());
+    EXPECT_TRUE(exports.isNull());
+    EXPECT_EQ(thumbnails->alive(), 0) << "photos of the closed window are still held";
+    EXPECT_EQ(own.mainWindows(), QList<MainWindow *>{staying});
+    staying->close();
+    runDeferredDeletes();
+}
+
+TEST_F(MainWindowTest, QuittingDuringAnImportStopsTheImport)
+{
+    // The load runs until it is asked to stop (20 s at most: a hang guard only).
+    auto loadStarted = std::make_shared<std::atomic<bool>>(false);
+    auto stopSeen = std::make_shared<std::promise<bool>>();
+    std::future<bool> stopped = stopSeen->get_future();
+    ContentView::Operations operations = Support::fakeOperations();
+    operations.load = [loadStarted, stopSeen](const QList<QUrl> &, std::stop_token stopToken) {
+        *loadStarted = true;
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, stopToken, std::chrono::seconds(20), [] { return false; });
+        stopSeen->set_value(stopToken.stop_requested());
+        return BatchImportResult{};
+    };
+    {
+        // As the application ends: quit, then the application's objects go.
+        KelvraApp own{process.shared(), operations};
+        MainWindow *window = own.openMainWindow();
+        window->contentView()->importRoots({process.file(QStringLiteral("a.jpg"))});
+        ASSERT_TRUE(processEventsUntil([&] { return loadStarted->load(); }));
+        own.quit();
+    }
+
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(stopped.get()) << "the import ran on after the quit";
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
 }
 
 TEST_F(MainWindowTest, SettingsShortcutShowsTheOneSettingsWindow)

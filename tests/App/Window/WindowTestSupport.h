@@ -87,7 +87,7 @@ struct FakeImport
 
     PhotoSession::ScanOperation scan() const
     {
-        return [](const QList<QUrl> &roots) {
+        return [](const QList<QUrl> &roots, std::stop_token) {
             BatchImportScan found;
             found.candidates = roots;
             std::stable_sort(found.candidates.begin(), found.candidates.end(), &naturalLessByPath);
@@ -97,7 +97,7 @@ struct FakeImport
 
     PhotoSession::LoadOperation load() const
     {
-        return [gate = loadGate](const QList<QUrl> &urls) {
+        return [gate = loadGate](const QList<QUrl> &urls, std::stop_token) {
             if (gate)
                 gate->wait();
             BatchImportResult result;
