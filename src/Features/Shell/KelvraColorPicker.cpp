@@ -122,21 +122,24 @@ KelvraColorPicker::KelvraColorPicker(const QString &title, const RGBAColor &colo
     connect(m_popover, &AnchoredPopover::openChanged, this, &KelvraColorPicker::presentedChanged);
     connect(m_editor, &InlineColorEditor::dismissRequested, this, [this] { setPresented(false); });
     connect(m_editor, &InlineColorEditor::colorEdited, this, [this](const RGBAColor &edited) {
-        m_color = edited;
-        static_cast<PickerSwatch *>(m_swatch)->color = edited;
-        m_swatch->update();
-        QAccessibleValueChangeEvent event(m_swatch, edited.accessibilityDescription());
-        QAccessible::updateAccessibility(&event);
+        showColor(edited);
         emit colorEdited(edited);
     });
 }
 
 void KelvraColorPicker::setColor(const RGBAColor &color)
 {
+    showColor(color);
+    m_editor->setColor(color);
+}
+
+void KelvraColorPicker::showColor(const RGBAColor &color)
+{
     m_color = color;
     static_cast<PickerSwatch *>(m_swatch)->color = color;
     m_swatch->update();
-    m_editor->setColor(color);
+    QAccessibleValueChangeEvent event(m_swatch, color.accessibilityDescription());
+    QAccessible::updateAccessibility(&event);
 }
 
 bool KelvraColorPicker::isPresented() const

@@ -53,6 +53,8 @@ signals:
     void presentedChanged(bool presented);
 
 private:
+    void showColor(const RGBAColor &color);
+
     QString m_title;
     RGBAColor m_color;
     QLabel *m_titleLabel = nullptr;
