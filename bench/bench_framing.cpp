@@ -1,10 +1,11 @@
-// Framed-image drawing at export and preview size, each beside its floor: one fill plus one copy
-// of a canvas of the same size, allocated fresh per iteration as a render allocates its own (so
-// neither side hides or adds page-fault cost). And the colour conversion of a 24-megapixel photo
-// beside Qt's own conversion.
+// Framed-image drawing at export and preview size, each beside its floor: the same canvas allocated
+// as the product allocates it and every row written once (border fills and one copy of the
+// photo's row), in the same bands on the same pool, fresh per iteration as a render's. And the colour conversion of a
+// 24-megapixel photo beside Qt's own conversion.
 #include "Imaging/ImageRenderer.h"
 #include "Platform/ColorMatcher.h"
 
+#include "CanvasFloor.h"
 #include "FloorComparison.h"
 #include "SyntheticPhoto.h"
 
@@ -62,21 +63,12 @@ void renderBenchmark(benchmark::State &state, const PixelImage &source, RenderSo
     }
 }
 
-// One fill and one copy of a fresh canvas of the render's size.
+// One floor iteration per run (see CanvasFloor.h).
 void floorBenchmark(benchmark::State &state, const PixelImage &source, double scale)
 {
     const RenderLayout layout = RenderLayout::calculate({photoWidth, photoHeight}, RenderRecipe(), scale);
-    const QPoint at(qRound(layout.imageRect.x), qRound(layout.imageRect.y));
-    for (auto _ : state) {
-        QImage canvas(int(layout.canvasSize.width), int(layout.canvasSize.height),
-                      QImage::Format_RGBA8888_Premultiplied);
-        canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(at, source.image());
-        painter.end();
-        benchmark::DoNotOptimize(canvas.constBits());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TessaryBench::floorCanvas(layout, source.image()).constBits());
 }
 
 void BM_RenderFullResolution(benchmark::State &state)

@@ -1,15 +1,16 @@
 // The preview render of a 24-megapixel photo (its 1600-pixel preview image framed with the default
-// recipe, caption included) beside its floor: a fresh canvas of the same size, filled, with the
-// preview image drawn smoothly scaled into the photo's place, as a plain Qt preview would do it.
+// recipe, caption included) beside its floor: the same canvas with the preview image in the photo's
+// place, every row written once (CanvasFloor.h). The product places a preview image that is within
+// a pixel of its rectangle unscaled, so a copy is the plain way to the same pixels.
 #include "Imaging/Preview/PreviewRenderer.h"
 #include "Imaging/RenderLayout.h"
 
+#include "CanvasFloor.h"
 #include "FloorComparison.h"
 #include "SyntheticPhoto.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -61,17 +62,8 @@ void BM_PreviewRender_Floor(benchmark::State &state)
     const QImage &source = photo.previewSource.image();
     const double scale = std::min(double(source.width()) / photoWidth, double(source.height()) / photoHeight);
     const RenderLayout layout = RenderLayout::calculate(photo.pixelSize, RenderRecipe(), scale);
-    const QRectF photoRect = layout.imageRect.toQt(layout.canvasSize.height);
-    for (auto _ : state) {
-        QImage canvas(int(layout.canvasSize.width), int(layout.canvasSize.height),
-                      QImage::Format_RGBA8888_Premultiplied);
-        canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(photoRect, source);
-        painter.end();
-        benchmark::DoNotOptimize(canvas.constBits());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TessaryBench::floorCanvas(layout, source).constBits());
 }
 
 void configure(benchmark::internal::Benchmark *benchmark)

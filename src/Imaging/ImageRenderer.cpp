@@ -5,6 +5,8 @@
 #include "Platform/CancellationError.h"
 #include "Platform/ColorMatcher.h"
 #include "Platform/ImageAllocator.h"
+#include "Platform/PixelRows.h"
+#include "Platform/RowBands.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -108,21 +110,27 @@ std::optional<QColor> matchedColor(const RGBAColor &color, double alpha, const C
     return ColorMatcher::convertColor(color.red, color.green, color.blue, alpha, profile);
 }
 
-bool isOpaque(const QImage &image)
+// Rows per band of the canvas work spread over the pool (see RowBands).
+constexpr int s_bandRows = 64;
+
+// The whole canvas in one premultiplied colour, in bands.
+void fillCanvas(QImage &canvas, const QColor &color)
 {
-    const qsizetype width = image.width();
-    const int height = image.height();
-    const uchar *bits = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = 0; y < height; ++y) {
-        const uchar *line = bits + y * stride;
-        uchar all = 255;
-        for (qsizetype x = 0; x < width; ++x)
-            all &= line[x * 4 + 3];
-        if (all != 255)
-            return false;
-    }
-    return true;
+    QImage one(1, 1, canvas.format());
+    one.fill(color);
+    quint32 pixel = 0;
+    std::memcpy(&pixel, one.constBits(), 4);
+    uchar *bits = canvas.bits();
+    const qsizetype stride = canvas.bytesPerLine();
+    const int width = canvas.width();
+    RowBands::run(
+        width, canvas.height(), s_bandRows,
+        [bits, stride, width, pixel](int first, int end) {
+            for (int y = first; y < end; ++y)
+                std::fill_n(reinterpret_cast<quint32 *>(bits + y * stride), width, pixel);
+            return true;
+        },
+        RowBands::memoryBoundParallelFromPixels);
 }
 
 // The top-left `size` pixels of `photo` at `at` of the canvas: copied when opaque (over a border
@@ -131,10 +139,18 @@ bool placeUnscaled(QImage &canvas, const QImage &photo, QPoint at, QSize size)
 {
     if (isOpaque(photo)) {
         const auto rowBytes = static_cast<size_t>(size.width()) * 4;
-        uchar *target = canvas.bits() + at.y() * canvas.bytesPerLine() + qsizetype(at.x()) * 4;
-        for (int y = 0; y < size.height(); ++y)
-            std::memcpy(target + y * canvas.bytesPerLine(), photo.constScanLine(y), rowBytes);
-        return true;
+        const qsizetype targetStride = canvas.bytesPerLine();
+        uchar *target = canvas.bits() + at.y() * targetStride + qsizetype(at.x()) * 4;
+        const uchar *source = photo.constBits();
+        const qsizetype sourceStride = photo.bytesPerLine();
+        return RowBands::run(
+            size.width(), size.height(), s_bandRows,
+            [=](int first, int end) {
+                for (int y = first; y < end; ++y)
+                    std::memcpy(target + y * targetStride, source + y * sourceStride, rowBytes);
+                return true;
+            },
+            RowBands::memoryBoundParallelFromPixels);
     }
     QPainter painter(&canvas);
     if (!painter.isActive())
@@ -226,7 +242,7 @@ PixelImage ImageRenderer::render(const PixelImage &source, const PixelSize &orig
         const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
         if (!border)
             throw ImagePipelineError::renderingFailed();
-        canvas.fill(*border);
+        fillCanvas(canvas, *border);
 
         if (!drawPhoto(canvas, source, layout, output))
             throw ImagePipelineError::renderingFailed();

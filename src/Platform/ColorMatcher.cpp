@@ -1,7 +1,8 @@
 #include "Platform/ColorMatcher.h"
 
+#include "Platform/RowBands.h"
+
 #include <QHash>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <atomic>
@@ -273,21 +274,9 @@ bool ColorMatcher::convertInto(const QImage &source, const std::optional<ColorPr
     job.destination = destination.bits() + at.y() * job.destinationStride + qsizetype(at.x()) * 4;
     job.width = source.width();
 
-    const int height = source.height();
-    constexpr qint64 parallelFrom = 1 << 20; // pixels; below this, threads cost more than they save
-    constexpr int rowsPerChunk = 32;
-    if (qint64(source.width()) * height < parallelFrom)
-        return convertRows(job, 0, height);
-    std::vector<int> chunks;
-    chunks.reserve(static_cast<size_t>(height / rowsPerChunk + 1));
-    for (int row = 0; row < height; row += rowsPerChunk)
-        chunks.push_back(row);
-    std::atomic<bool> failed = false;
-    QtConcurrent::blockingMap(chunks, [&job, &failed, height](const int &firstRow) {
-        if (!convertRows(job, firstRow, std::min(height, firstRow + rowsPerChunk)))
-            failed = true;
-    });
-    return !failed;
+    constexpr int rowsPerBand = 32;
+    return RowBands::run(source.width(), source.height(), rowsPerBand,
+                         [&job](int firstRow, int endRow) { return convertRows(job, firstRow, endRow); });
 }
 
 std::optional<QColor> ColorMatcher::convertColor(double red, double green, double blue, double alpha,

@@ -121,20 +121,6 @@ private:
     int m_writeError = 0;
 };
 
-bool isOpaque(const QImage &image)
-{
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *row = image.constScanLine(y);
-        uchar alpha = 0xff;
-        for (int x = 0; x < width; ++x)
-            alpha &= row[4 * x + 3];
-        if (alpha != 0xff)
-            return false;
-    }
-    return true;
-}
-
 QByteArray iccProfileOf(const PixelImage &image)
 {
     if (image.profile() && image.profile()->isValid())

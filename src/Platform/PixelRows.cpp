@@ -1,6 +1,9 @@
 #include "Platform/PixelRows.h"
 
+#include "Platform/RowBands.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Tessary {
@@ -25,6 +28,29 @@ void stripAlphaRow(const uchar *source, uchar *target, int width)
 {
     for (int x = 0; x < width; ++x, source += 4, target += 3)
         std::memcpy(target, source, 3);
+}
+
+bool isOpaque(const QImage &image)
+{
+    const qsizetype width = image.width();
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    std::atomic<bool> translucent = false;
+    RowBands::run(
+        width, image.height(), 64,
+        [&](int first, int end) {
+            for (int y = first; y < end && !translucent; ++y) {
+                const uchar *line = bits + y * stride;
+                uchar all = 255;
+                for (qsizetype x = 0; x < width; ++x)
+                    all &= line[x * 4 + 3];
+                if (all != 255)
+                    translucent = true;
+            }
+            return true;
+        },
+        RowBands::memoryBoundParallelFromPixels);
+    return !translucent;
 }
 
 } // namespace Tessary
