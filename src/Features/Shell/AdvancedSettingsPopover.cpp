@@ -13,7 +13,7 @@ AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QSt
     : QWidget(parent)
     , m_content(content)
 {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     setAccessibleName(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -60,8 +60,8 @@ void AdvancedSettingsPopover::setExplanation(const QString &explanation)
 QSize AdvancedSettingsPopover::sizeHint() const
 {
     // The wrapped height at the fixed width, not the layout's unwrapped guess.
-    const int wrapped = layout()->heightForWidth(width);
-    return {width, wrapped >= 0 ? wrapped : layout()->sizeHint().height()};
+    const int wrapped = layout()->heightForWidth(fixedWidth);
+    return {fixedWidth, wrapped >= 0 ? wrapped : layout()->sizeHint().height()};
 }
 
 QSize AdvancedSettingsPopover::minimumSizeHint() const

@@ -18,7 +18,7 @@ class AdvancedSettingsPopover : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int width = 440;
+    static constexpr int fixedWidth = 440;
     static constexpr int padding = 18;
     static constexpr int spacing = 14;
 

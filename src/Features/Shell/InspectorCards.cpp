@@ -1,8 +1,11 @@
 #include "Features/Shell/InspectorCards.h"
 
+#include "Features/Shell/AdvancedCaptionPopover.h"
+#include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Shared/UI/PreciseSlider.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,8 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 namespace {
+
+constexpr int buttonRowPadding = 6;
 
 // A labelled row: the label at the leading side, the control at the trailing side.
 QWidget *labelledRow(const QString &title, QWidget *control, QWidget *parent)
@@ -62,6 +67,7 @@ InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeSc
     // The logo card's place is the last of the stack (setLogoCard).
     m_stack->addStretch(1);
     setRecipeScope(m_recipeScopeBinding.get ? m_recipeScopeBinding.get() : RecipeScope::batch);
+    refreshColorPickers();
     refreshScope();
     if (m_recipe.get)
         setRecipe(m_recipe.get());
@@ -103,6 +109,14 @@ void InspectorCards::buildFrameCard()
     connect(m_unitPicker, &SegmentedPicker::chosen, this,
             [this](int tag) { writeBorderUnit(static_cast<BorderUnit>(tag)); });
 
+    const WidthRow pixels = widthRow(BorderUnit::pixels);
+    m_widthSlider = new PreciseSlider(u"Width"_s, 0, {pixels.lower, pixels.upper}, pixels.step, pixels.suffix, 1,
+                                      pixels.fractionDigits, m_frameCard);
+    rows->addWidget(m_widthSlider);
+    connect(m_widthSlider, &PreciseSlider::valueEdited, this,
+            [this](double width) { m_recipe.edit([width](RenderRecipe &recipe) { recipe.borderWidth = width; }); });
+    m_frameRows = rows;
+
     m_stack->addWidget(m_frameCard);
 }
 
@@ -142,6 +156,24 @@ void InspectorCards::buildCaptionCard()
         m_recipe.edit([font](RenderRecipe &recipe) { recipe.captionFont = font; });
     });
 
+    m_fontSizeSlider = new PreciseSlider(u"Font size"_s, 48, {8, 200}, 1, u"px"_s, 1, 0, m_captionControls);
+    controls->addWidget(m_fontSizeSlider);
+    connect(m_fontSizeSlider, &PreciseSlider::valueEdited, this,
+            [this](double size) { m_recipe.edit([size](RenderRecipe &recipe) { recipe.captionFontSize = size; }); });
+    m_captionRows = controls;
+
+    RecipeBinding recipeBinding = m_recipe;
+    m_editCaptionButton = new ControlPopoverButton(u"Edit Caption"_s, u"tag"_s, {});
+    m_advancedCaptionButton = new ControlPopoverButton(
+        u"Advanced"_s, u"slider.horizontal.3"_s, [recipeBinding] { return new AdvancedCaptionPopover(recipeBinding); });
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, buttonRowPadding, 0, buttonRowPadding);
+    buttons->addStretch(1);
+    buttons->addWidget(m_editCaptionButton);
+    buttons->addWidget(m_advancedCaptionButton);
+    buttons->addStretch(1);
+    controls->addLayout(buttons);
+
     rows->addWidget(m_captionControls);
     auto *fade = new QGraphicsOpacityEffect(m_captionControls);
     fade->setOpacity(1);
@@ -153,6 +185,7 @@ void InspectorCards::buildCaptionCard()
 void InspectorCards::setPhoto(const std::optional<ImportedPhoto> &photo)
 {
     m_photo = photo;
+    refreshColorPickers();
 }
 
 void InspectorCards::setPhotoCount(qint64 count)
@@ -165,6 +198,21 @@ void InspectorCards::setRecipeScope(RecipeScope scope)
 {
     m_recipeScope = scope;
     m_scopePicker->setCurrent(static_cast<int>(scope));
+    refreshColorPickers();
+}
+
+void InspectorCards::refreshColorPickers() { }
+
+InspectorCards::WidthRow InspectorCards::widthRow(BorderUnit unit)
+{
+    if (unit == BorderUnit::percent)
+        return {0, 25, 0.1, suffix(unit), 1};
+    return {0, 600, 1, suffix(unit), 0};
+}
+
+AdvancedCaptionPopover *InspectorCards::advancedCaption() const
+{
+    return qobject_cast<AdvancedCaptionPopover *>(m_advancedCaptionButton->popoverContent());
 }
 
 void InspectorCards::refreshScope()
@@ -175,6 +223,12 @@ void InspectorCards::refreshScope()
 void InspectorCards::setRecipe(const RenderRecipe &recipe)
 {
     m_unitPicker->setCurrent(static_cast<int>(recipe.borderUnit));
+    const WidthRow width = widthRow(recipe.borderUnit);
+    m_widthSlider->setRange({width.lower, width.upper});
+    m_widthSlider->setStep(width.step);
+    m_widthSlider->setSuffix(width.suffix);
+    m_widthSlider->setFractionDigits(width.fractionDigits);
+    m_widthSlider->setValue(recipe.borderWidth);
 
     {
         const QSignalBlocker blocker(m_captionToggle);
@@ -186,6 +240,9 @@ void InspectorCards::setRecipe(const RenderRecipe &recipe)
         const QSignalBlocker blocker(m_fontPicker);
         m_fontPicker->setCurrentIndex(m_fontPicker->findData(static_cast<int>(recipe.captionFont)));
     }
+    m_fontSizeSlider->setValue(recipe.captionFontSize);
+    if (AdvancedCaptionPopover *advanced = advancedCaption())
+        advanced->setRecipe(recipe);
     emit recipeShown(recipe);
 }
 

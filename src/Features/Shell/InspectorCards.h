@@ -19,8 +19,13 @@ class QVBoxLayout;
 
 namespace Tessary {
 
+class AdvancedCaptionPopover;
+class CaptionEditorPopover;
+class ControlPopoverButton;
 class InspectorCard;
+class KelvraColorPicker;
 class PositionPicker;
+class PreciseSlider;
 class SegmentedPicker;
 
 // The stack of cards in the inspector's scroll area, 12 apart with 12 of padding: the scope card
@@ -93,6 +98,25 @@ public:
     QWidget *captionControls() const { return m_captionControls; }
     PositionPicker *anchorPicker() const { return m_anchorPicker; }
     QComboBox *fontPicker() const { return m_fontPicker; }
+    PreciseSlider *widthSlider() const { return m_widthSlider; }
+    PreciseSlider *fontSizeSlider() const { return m_fontSizeSlider; }
+    // Made afresh whenever their identity changes.
+    KelvraColorPicker *frameColorPicker() const { return m_frameColor; }
+    KelvraColorPicker *textColorPicker() const { return m_textColor; }
+    ControlPopoverButton *editCaptionButton() const { return m_editCaptionButton; }
+    ControlPopoverButton *advancedCaptionButton() const { return m_advancedCaptionButton; }
+    AdvancedCaptionPopover *advancedCaption() const;
+
+    // The "Width" row's range, step, suffix and fraction digits for a border unit.
+    struct WidthRow
+    {
+        double lower;
+        double upper;
+        double step;
+        QString suffix;
+        int fractionDigits;
+    };
+    static WidthRow widthRow(BorderUnit unit);
 
 signals:
     // After the controls have taken a new recipe (for the logo card).
@@ -104,6 +128,7 @@ private:
     void buildCaptionCard();
     void refreshScope();
     void refreshCaptionEnabled(bool enabled);
+    void refreshColorPickers();
 
     RecipeBinding m_recipe;
     RecipeScopeBinding m_recipeScopeBinding;
@@ -124,6 +149,14 @@ private:
     QWidget *m_captionControls = nullptr;
     PositionPicker *m_anchorPicker = nullptr;
     QComboBox *m_fontPicker = nullptr;
+    PreciseSlider *m_widthSlider = nullptr;
+    PreciseSlider *m_fontSizeSlider = nullptr;
+    QVBoxLayout *m_frameRows = nullptr;
+    QVBoxLayout *m_captionRows = nullptr;
+    KelvraColorPicker *m_frameColor = nullptr;
+    KelvraColorPicker *m_textColor = nullptr;
+    ControlPopoverButton *m_editCaptionButton = nullptr;
+    ControlPopoverButton *m_advancedCaptionButton = nullptr;
     QPointer<QWidget> m_logoCard;
 };
 

@@ -8,11 +8,14 @@
 #include "Features/Shell/InspectorCards.h"
 #include "Features/Shell/InspectorView.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Shared/UI/AlwaysVisibleSlider.h"
+#include "Shared/UI/PreciseSlider.h"
 #include "Support/LocaleGuard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,6 +127,37 @@ TEST_F(InspectorWindowTest, AnEditReachesThePreviewPanesRenderRequest)
         });
     }));
     EXPECT_TRUE(view->inspector()->summaryLabel()->text().startsWith(QStringLiteral("3.0 % frame · caption off")));
+}
+
+TEST_F(InspectorWindowTest, DraggingAndTypingTheWidthReachTheRenderRequests)
+{
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg")}));
+    PreciseSlider *width = view->inspector()->cards()->widthSlider();
+    AlwaysVisibleSlider *track = width->slider();
+    ASSERT_TRUE(track->isVisible());
+
+    // A press in the middle of the track and a drag to its trailing end, with no release yet.
+    const int y = track->height() / 2;
+    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(track->width() / 2, y));
+    EXPECT_NEAR(view->session().activeRecipe().borderWidth, 300, 6);
+    QMouseEvent move(QEvent::MouseMove, QPointF(track->width() - 1, y),
+                     track->mapToGlobal(QPointF(track->width() - 1, y)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(track, &move);
+    EXPECT_EQ(view->session().activeRecipe().borderWidth, 600);
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return renders.rendered([](const RenderRecipe &recipe) { return recipe.borderWidth == 600; }); }));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(track->width() - 1, y));
+
+    // Typed: not snapped, and clamped to the range.
+    width->field()->setFocus();
+    width->field()->selectAll();
+    QTest::keyClicks(width->field(), QLocale().toString(42.5, 'f', 1));
+    QTest::keyClick(width->field(), Qt::Key_Return);
+    EXPECT_EQ(view->session().activeRecipe().borderWidth, 42.5);
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return renders.rendered([](const RenderRecipe &recipe) { return recipe.borderWidth == 42.5; }); }));
 }
 
 TEST_F(InspectorWindowTest, ScopeCardSwitchesTheSessionsScopeAndEditsFollowIt)

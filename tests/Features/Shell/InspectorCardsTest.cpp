@@ -3,12 +3,15 @@
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Shared/UI/PreciseSlider.h"
+#include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -132,6 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{"NegativeToPixels", 900, 600, BorderUnit::percent, -5, BorderUnit::pixels, 0},
                       UnitCase{"SameUnitChangesNothing", 900, 600, BorderUnit::pixels, 18, BorderUnit::pixels, 18}),
     [](const ::testing::TestParamInfo<UnitCase> &param) { return std::string(param.param.name); });
+
+TEST_F(InspectorCardsTest, WidthRowFollowsTheUnitAndWritesTheWidth)
+{
+    const Tessary::Test::LocaleGuard locale{QLocale(QStringLiteral("en_US"))};
+    recipe.borderWidth = 18;
+    cards.setRecipe(recipe);
+    cards.setPhoto(photoOfSize(900, 600));
+    PreciseSlider *width = cards.widthSlider();
+    EXPECT_EQ(width->title(), QStringLiteral("Width"));
+    EXPECT_EQ(width->range(), (ClosedRange{0, 600}));
+    EXPECT_EQ(width->suffix(), QStringLiteral("px"));
+    EXPECT_EQ(width->field()->text(), QStringLiteral("18"));
+
+    cards.unitPicker()->segmentButton(static_cast<int>(BorderUnit::percent))->click();
+    EXPECT_EQ(width->range(), (ClosedRange{0, 25}));
+    EXPECT_EQ(width->step(), 0.1);
+    EXPECT_EQ(width->suffix(), QStringLiteral("%"));
+    EXPECT_EQ(width->fractionDigits(), 1);
+    EXPECT_EQ(width->field()->text(), QStringLiteral("3.0"));
+
+    width->writeSliderValue(12.34);
+    EXPECT_DOUBLE_EQ(recipe.borderWidth, 12.3);
+    EXPECT_EQ(recipe.borderUnit, BorderUnit::percent);
+    const int writes = recipeWrites;
+    // A width the slider's step would round is shown as it is and not written back.
+    recipe.borderWidth = 10.55;
+    cards.setRecipe(recipe);
+    EXPECT_EQ(recipeWrites, writes);
+    EXPECT_EQ(recipe.borderWidth, 10.55);
+
+    cards.fontSizeSlider()->writeDisplayValue(500);
+    EXPECT_EQ(recipe.captionFontSize, 200);
+}
 
 TEST_F(InspectorCardsTest, UnitChoiceWithoutAPhotoIsIgnored)
 {

@@ -1,0 +1,52 @@
+#include "Features/Shell/LogoAdvancedPopover.h"
+
+#include "Shared/UI/PreciseSlider.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
+    : AdvancedSettingsPopover(u"Advanced Logo Settings"_s, QString(), new QWidget, parent)
+    , m_logo(std::move(logo))
+{
+    auto *rows = new QVBoxLayout(content());
+    rows->setContentsMargins(0, 0, 0, 0);
+    const LogoConfiguration shown = m_logo.get ? m_logo.get() : LogoConfiguration{};
+    const auto addRow
+        = [this, rows](const QString &title, double value, ClosedRange range, double step, const QString &suffix,
+                       double multiplier, int digits, double LogoConfiguration::*field) {
+              auto *row = new PreciseSlider(title, value, range, step, suffix, multiplier, digits, content());
+              rows->addWidget(row);
+              connect(row, &PreciseSlider::valueEdited, this, [this, field](double edited) {
+                  m_logo.edit([field, edited](LogoConfiguration &configuration) { configuration.*field = edited; });
+              });
+              return row;
+          };
+    m_width = addRow(u"Width"_s, shown.widthPercent, {2, 60}, 0.5, u"%"_s, 1, 1, &LogoConfiguration::widthPercent);
+    m_horizontalPadding = addRow(u"Horizontal padding"_s, shown.horizontalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+                                 &LogoConfiguration::horizontalPadding);
+    m_verticalPadding = addRow(u"Vertical padding"_s, shown.verticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+                               &LogoConfiguration::verticalPadding);
+    m_opacity = addRow(u"Opacity"_s, shown.opacity, {0, 1}, 0.01, u"%"_s, 100, 0, &LogoConfiguration::opacity);
+    setLogo(shown);
+}
+
+void LogoAdvancedPopover::setLogo(const LogoConfiguration &logo)
+{
+    setExplanation(explanationFor(logo.position));
+    m_width->setValue(logo.widthPercent);
+    m_horizontalPadding->setValue(logo.horizontalPadding);
+    m_verticalPadding->setValue(logo.verticalPadding);
+    m_opacity->setValue(logo.opacity);
+}
+
+QString LogoAdvancedPopover::explanationFor(CaptionPosition position)
+{
+    return isInBorder(position) ? u"Size is relative to the photo width; padding is measured from the frame edge."_s
+                                : u"Size is relative to the photo width; padding is measured from the image edge."_s;
+}
+
+} // namespace Tessary
