@@ -4,7 +4,6 @@
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
 #include "Shared/UI/PreciseSlider.h"
-#include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QAbstractButton>
@@ -138,7 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InspectorCardsTest, WidthRowFollowsTheUnitAndWritesTheWidth)
 {
-    const Tessary::Test::LocaleGuard locale{QLocale(QStringLiteral("en_US"))};
     recipe.borderWidth = 18;
     cards.setRecipe(recipe);
     cards.setPhoto(photoOfSize(900, 600));
@@ -153,7 +151,8 @@ TEST_F(InspectorCardsTest, WidthRowFollowsTheUnitAndWritesTheWidth)
     EXPECT_EQ(width->step(), 0.1);
     EXPECT_EQ(width->suffix(), QStringLiteral("%"));
     EXPECT_EQ(width->fractionDigits(), 1);
-    EXPECT_EQ(width->field()->text(), QStringLiteral("3.0"));
+    // In the row's locale: "3.0" or "3,0".
+    EXPECT_EQ(width->field()->text(), width->locale().toString(3.0, 'f', 1));
 
     width->writeSliderValue(12.34);
     EXPECT_DOUBLE_EQ(recipe.borderWidth, 12.3);
