@@ -3,6 +3,7 @@
 #include "Features/Shell/AdvancedCaptionPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/InspectorCard.h"
+#include "Features/Shell/KelvraColorPicker.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
 #include "Shared/UI/PreciseSlider.h"
@@ -201,7 +202,38 @@ void InspectorCards::setRecipeScope(RecipeScope scope)
     refreshColorPickers();
 }
 
-void InspectorCards::refreshColorPickers() { }
+KelvraColorPicker *InspectorCards::makeColorPicker(const QString &title, const QString &identity,
+                                                   RGBAColor RenderRecipe::*field)
+{
+    const RGBAColor shown = m_recipe.get ? m_recipe.get().*field : RGBAColor::white();
+    auto *picker = new KelvraColorPicker(title, shown);
+    picker->setObjectName(identity);
+    connect(picker, &KelvraColorPicker::colorEdited, this, [this, field](const RGBAColor &color) {
+        m_recipe.edit([field, color](RenderRecipe &recipe) { recipe.*field = color; });
+    });
+    return picker;
+}
+
+void InspectorCards::refreshColorPickers()
+{
+    // A picker is discarded and made anew when the scope or the photo changes, so that an open
+    // colour editor closes and its own state starts afresh.
+    const auto replace = [this](KelvraColorPicker *&picker, QVBoxLayout *rows, QWidget *above, const QString &title,
+                                const QString &prefix, RGBAColor RenderRecipe::*field) {
+        const QString identity = colorPickerIdentity(prefix);
+        if (picker && picker->objectName() == identity)
+            return;
+        KelvraColorPicker *fresh = makeColorPicker(title, identity, field);
+        rows->insertWidget(rows->indexOf(above) + 1, fresh);
+        // At once, not on a later turn of the event loop: its swatch can be pressed right away.
+        if (rows->parentWidget() && rows->parentWidget()->isVisible())
+            fresh->show();
+        delete picker;
+        picker = fresh;
+    };
+    replace(m_frameColor, m_frameRows, m_widthSlider, u"Frame color"_s, u"frame"_s, &RenderRecipe::borderColor);
+    replace(m_textColor, m_captionRows, m_fontSizeSlider, u"Text color"_s, u"caption"_s, &RenderRecipe::captionColor);
+}
 
 InspectorCards::WidthRow InspectorCards::widthRow(BorderUnit unit)
 {
@@ -229,6 +261,8 @@ void InspectorCards::setRecipe(const RenderRecipe &recipe)
     m_widthSlider->setSuffix(width.suffix);
     m_widthSlider->setFractionDigits(width.fractionDigits);
     m_widthSlider->setValue(recipe.borderWidth);
+    if (m_frameColor)
+        m_frameColor->setColor(recipe.borderColor);
 
     {
         const QSignalBlocker blocker(m_captionToggle);
@@ -241,6 +275,8 @@ void InspectorCards::setRecipe(const RenderRecipe &recipe)
         m_fontPicker->setCurrentIndex(m_fontPicker->findData(static_cast<int>(recipe.captionFont)));
     }
     m_fontSizeSlider->setValue(recipe.captionFontSize);
+    if (m_textColor)
+        m_textColor->setColor(recipe.captionColor);
     if (AdvancedCaptionPopover *advanced = advancedCaption())
         advanced->setRecipe(recipe);
     emit recipeShown(recipe);

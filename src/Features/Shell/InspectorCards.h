@@ -129,6 +129,7 @@ private:
     void refreshScope();
     void refreshCaptionEnabled(bool enabled);
     void refreshColorPickers();
+    KelvraColorPicker *makeColorPicker(const QString &title, const QString &identity, RGBAColor RenderRecipe::*field);
 
     RecipeBinding m_recipe;
     RecipeScopeBinding m_recipeScopeBinding;

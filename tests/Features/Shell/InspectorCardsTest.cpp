@@ -1,8 +1,11 @@
 #include "Features/Shell/InspectorCards.h"
 
+#include "Features/Shell/InlineColorEditor.h"
 #include "Features/Shell/InspectorCard.h"
+#include "Features/Shell/KelvraColorPicker.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Shared/UI/Palette.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Support/QtTestPrinting.h"
 
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -268,6 +272,59 @@ TEST_F(InspectorCardsTest, ColorPickerIdentityNamesScopeAndPhoto)
     cards.setRecipeScope(RecipeScope::selected);
     EXPECT_EQ(cards.colorPickerIdentity(QStringLiteral("caption")),
               QStringLiteral("caption-Selected Photo-file:///photos/b%20c.jpg"));
+}
+
+TEST_F(InspectorCardsTest, ColorPickersWriteTheirColourAndAreMadeAfreshForAnotherScopeOrPhoto)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cards));
+    cards.setPhoto(photoOfSize(900, 600));
+    QPointer<KelvraColorPicker> frame = cards.frameColorPicker();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("Frame color"));
+    EXPECT_EQ(cards.textColorPicker()->title(), QStringLiteral("Text color"));
+    EXPECT_EQ(frame->swatchButton()->accessibleName(), QStringLiteral("Choose frame color"));
+    EXPECT_EQ(frame->color(), RGBAColor::white());
+
+    // A swatch writes the frame colour only.
+    frame->setPresented(true);
+    ASSERT_TRUE(frame->isPresented());
+    const RGBAColor swatch = frame->editor()->swatchButtons().size() > 8 ? Palette::swatches().at(8) : RGBAColor{};
+    frame->editor()->swatchButtons().at(8)->click();
+    EXPECT_EQ(recipe.borderColor, swatch);
+    EXPECT_EQ(recipe.captionColor, RGBAColor::black());
+    // A channel writes its own component into the recipe read afresh.
+    cards.textColorPicker()->editor()->redRow()->writeDisplayValue(128);
+    EXPECT_DOUBLE_EQ(recipe.captionColor.red, 128.0 / 255);
+    EXPECT_EQ(recipe.borderColor, swatch);
+
+    // Showing a recipe updates the swatch in place and writes nothing; the editor stays open.
+    const int writes = recipeWrites;
+    RenderRecipe shown = recipe;
+    shown.borderColor = RGBAColor::black();
+    cards.setRecipe(shown);
+    EXPECT_EQ(recipeWrites, writes);
+    EXPECT_EQ(frame->color(), RGBAColor::black());
+    EXPECT_TRUE(frame->isPresented());
+    // The same photo again (the session re-emits its selection): the same picker.
+    cards.setPhoto(photoOfSize(900, 600));
+    EXPECT_EQ(cards.frameColorPicker(), frame);
+
+    // Another photo, in the same scope: a new picker, closed.
+    cards.setPhoto(photoOfSize(900, 600, QStringLiteral("b.jpg")));
+    EXPECT_TRUE(frame.isNull());
+    ASSERT_NE(cards.frameColorPicker(), nullptr);
+    EXPECT_FALSE(cards.frameColorPicker()->isPresented());
+    EXPECT_EQ(cards.frameColorPicker()->color(), recipe.borderColor) << "made with the active recipe's colour";
+    EXPECT_EQ(cards.frameColorPicker()->objectName(),
+              InspectorCards::colorPickerIdentity(QStringLiteral("frame"), RecipeScope::batch,
+                                                  photoOfSize(1, 1, QStringLiteral("b.jpg"))));
+
+    // Another scope: new again, and in the same place of the card (right below the width row).
+    frame = cards.frameColorPicker();
+    cards.setRecipeScope(RecipeScope::selected);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_GT(cards.frameColorPicker()->geometry().top(), cards.widthSlider()->geometry().top());
+    EXPECT_GT(cards.textColorPicker()->geometry().top(), cards.fontSizeSlider()->geometry().top());
 }
 
 } // namespace
