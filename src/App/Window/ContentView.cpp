@@ -340,7 +340,7 @@ void ContentView::importRoots(const QList<QUrl> &roots)
 
 void ContentView::raiseError(const PresentedError &error)
 {
-    m_presentedError = error;
+    m_presentedErrors.append(error);
     if (m_alertScheduled || m_presentingAlert)
         return;
     m_alertScheduled = true;
@@ -352,18 +352,24 @@ void ContentView::presentAlerts()
     m_alertScheduled = false;
     m_presentingAlert = true;
     const QPointer<ContentView> self(this);
-    while (m_presentedError) {
-        const PresentedError shown = *m_presentedError;
+    while (!m_presentedErrors.isEmpty()) {
+        const PresentedError shown = m_presentedErrors.constFirst();
         m_shared.dialogs.alert(window(),
                                AlertRequest{shown.title, shown.message, {u"OK"_s}, AlertStyle::informational});
         // The window may have been closed while the alert was up.
         if (!self)
             return;
-        // Dismissing clears the alert unless a newer one was raised meanwhile; that one follows.
-        if (m_presentedError && m_presentedError->id == shown.id)
-            m_presentedError.reset();
+        // Dismissed; alerts raised meanwhile follow in their order.
+        m_presentedErrors.removeFirst();
     }
     m_presentingAlert = false;
+}
+
+std::optional<PresentedError> ContentView::presentedError() const
+{
+    if (m_presentedErrors.isEmpty())
+        return std::nullopt;
+    return m_presentedErrors.constFirst();
 }
 
 QSize ContentView::minimumSizeHint() const

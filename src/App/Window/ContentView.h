@@ -125,10 +125,11 @@ public:
     // another import runs) and raises the alert its outcome calls for when it ends. Returns at once.
     void importRoots(const QList<QUrl> &roots);
 
-    // Stores the alert and shows it on a later turn of the event loop.
+    // Queues the alert and shows it on a later turn of the event loop. Alerts raised while one
+    // waits or shows follow it, each in turn, in the order raised.
     void raiseError(const PresentedError &error);
-    // The alert raised and not yet dismissed.
-    const std::optional<PresentedError> &presentedError() const { return m_presentedError; }
+    // The alert shown now, or the next one to show; none once every raised alert was dismissed.
+    std::optional<PresentedError> presentedError() const;
 
     bool isExporting() const;
     // A drag of local files is over the window.
@@ -199,7 +200,7 @@ private:
     std::unique_ptr<PreviewLoader> m_previewLoader;
     std::unique_ptr<ExportSession> m_exportSession;
 
-    std::optional<PresentedError> m_presentedError;
+    QList<PresentedError> m_presentedErrors;
     bool m_alertScheduled = false;
     bool m_presentingAlert = false;
     bool m_isDropTargeted = false;

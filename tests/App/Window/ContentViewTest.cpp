@@ -489,15 +489,19 @@ TEST_F(ContentViewTest, ClearingTheListClearsThePreviewAtOnce)
 TEST_F(ContentViewTest, AlertsShowOneAtATimeAndEachRaiseCounts)
 {
     auto view = makeView();
+    // Two raises in one turn of the event loop: the first shows, then the second.
     view->raiseError(PresentedError(QStringLiteral("First"), QStringLiteral("one")));
     view->raiseError(PresentedError(QStringLiteral("Second"), QStringLiteral("two")));
+    ASSERT_TRUE(view->presentedError().has_value());
+    EXPECT_EQ(view->presentedError()->title, "First");
     ASSERT_TRUE(processEventsUntil([&] { return !view->presentedError(); }));
-    EXPECT_EQ(process.dialogs.alerts.size(), 1) << "a raise before the first was shown replaces it";
-    EXPECT_EQ(process.dialogs.alertTitles(), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(process.dialogs.alertTitles(), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_EQ(process.dialogs.alerts.at(0).message, "one");
+    EXPECT_EQ(process.dialogs.alerts.at(1).message, "two");
 
     view->raiseError(PresentedError(QStringLiteral("Second"), QStringLiteral("two")));
     ASSERT_TRUE(processEventsUntil([&] { return !view->presentedError(); }));
-    EXPECT_EQ(process.dialogs.alerts.size(), 2) << "the same texts raised again show again";
+    EXPECT_EQ(process.dialogs.alerts.size(), 3) << "the same texts raised again show again";
 }
 
 TEST_F(ContentViewTest, BackdropIsRememberedPerAppearance)
