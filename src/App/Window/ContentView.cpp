@@ -270,7 +270,7 @@ std::optional<PresentedError> ContentView::importMessage(const ImportOutcome &ou
     const qsizetype failures = outcome.failures.size();
     if (failures == 0) {
         if (outcome.hadNothingNew)
-            return PresentedError(u"No New Photos"_s, u"The selection contained no new supported images."_s);
+            return PresentedError(u"No New Photos"_s, u"The selection contained no new supported images."_s, false);
         return std::nullopt;
     }
     QStringList lines;
@@ -355,7 +355,10 @@ void ContentView::presentAlerts()
     while (!m_presentedErrors.isEmpty()) {
         const PresentedError shown = m_presentedErrors.constFirst();
         m_shared.dialogs.alert(window(),
-                               AlertRequest{shown.title, shown.message, {u"OK"_s}, AlertStyle::informational});
+                               AlertRequest{shown.title,
+                                            shown.message,
+                                            {u"OK"_s},
+                                            shown.reportsFailure ? AlertStyle::warning : AlertStyle::informational});
         // The window may have been closed while the alert was up.
         if (!self)
             return;

@@ -6,9 +6,10 @@
 
 namespace Tessary {
 
-PresentedError::PresentedError(QString alertTitle, QString alertMessage)
+PresentedError::PresentedError(QString alertTitle, QString alertMessage, bool failure)
     : title(std::move(alertTitle))
     , message(std::move(alertMessage))
+    , reportsFailure(failure)
 { }
 
 PresentedError::PresentedError(QString alertTitle, const std::exception_ptr &error)

@@ -11,14 +11,16 @@ namespace Tessary {
 // one "OK" button. Every value gets a new id, so raising the same texts twice shows two alerts.
 struct PresentedError
 {
-    // A notice with a fixed message.
-    PresentedError(QString title, QString message);
+    // A notice with a fixed message; reportsFailure gives the alert the warning look.
+    PresentedError(QString title, QString message, bool reportsFailure = true);
     // A failed action: the message is UserFacingError::message of the error.
     PresentedError(QString title, const std::exception_ptr &error);
 
     QUuid id = QUuid::createUuid();
     QString title;
     QString message;
+    // The alert tells of something that failed (nearly all do), not only of how things stand.
+    bool reportsFailure = true;
 
     friend bool operator==(const PresentedError &, const PresentedError &) = default;
 };

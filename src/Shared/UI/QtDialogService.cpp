@@ -1,6 +1,7 @@
 #include "Shared/UI/QtDialogService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -10,7 +11,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +86,54 @@ std::optional<int> execUnlessDestroyed(std::unique_ptr<Dialog> &dialog)
     return result;
 }
 
+// Qt makes a message box as wide as its title label and wraps the message to that, so short
+// alerts came out 180–270 px wide: their window title was cut in the title bar and a one-line
+// message took four. A spacer across the box's grid holds the width that shows both.
+void reserveAlertWidth(QMessageBox &box, const AlertRequest &request)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid == nullptr)
+        return;
+    const auto longestLine = [](const QString &text, const QFont &font) {
+        const QFontMetrics metrics(font);
+        int longest = 0;
+        for (const QString &line : text.split(u'\n'))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        return std::min(longest, QtDialogService::alertLineLimit);
+    };
+    const QLabel *titleLabel = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+    const QLabel *messageLabel = box.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s);
+    int textWidth = longestLine(request.title, titleLabel ? titleLabel->font() : box.font());
+    if (!request.message.isEmpty())
+        textWidth = std::max(textWidth, longestLine(request.message, messageLabel ? messageLabel->font() : box.font()));
+    const QMargins margins = grid->contentsMargins();
+    int iconColumn = 0;
+    if (const QLabel *icon = box.findChild<QLabel *>(u"qt_msgboxex_icon_label"_s)) {
+        const int spacing = grid->horizontalSpacing() >= 0
+            ? grid->horizontalSpacing()
+            : box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &box);
+        iconColumn = icon->sizeHint().width() + std::max(0, spacing);
+    }
+    // A few pixels for rounding, so that a line that just fits does not wrap.
+    constexpr int slack = 8;
+    const int contentWidth = margins.left() + iconColumn + textWidth + margins.right() + slack;
+    const int titleBarWidth = QFontMetrics(QtDialogService::titleBarFont()).horizontalAdvance(box.windowTitle())
+        + QtDialogService::titleBarAllowance;
+    int width = std::max(contentWidth, titleBarWidth);
+    if (const QScreen *screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() - 2 * slack);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
+
+QFont QtDialogService::titleBarFont()
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return font;
+}
 
 QString QtDialogService::escapedButtonText(const QString &text)
 {
@@ -168,6 +221,7 @@ std::unique_ptr<QMessageBox> QtDialogService::makeAlert(QWidget *parent, const A
     }
     if (cancel != nullptr)
         box->setEscapeButton(cancel);
+    reserveAlertWidth(*box, request);
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QDialog;
+class QFont;
 class QFileDialog;
 class QLineEdit;
 class QMessageBox;
@@ -37,6 +38,15 @@ public:
 
     // "&" marks a mnemonic in a button's text; doubling it shows the text as given.
     static QString escapedButtonText(const QString &text);
+
+    // Room an alert leaves in its window manager's title bar beside the title's text: the
+    // window's icon and its close, minimise and maximise buttons, with their gaps. An alert is
+    // at least this much wider than its title's text in the title bar font (within the screen),
+    // and wide enough to show its title and a message of up to alertLineLimit px on one line each.
+    static constexpr int titleBarAllowance = 140;
+    static constexpr int alertLineLimit = 480;
+    // The title bar's font as Qt guesses it, in bold as window managers draw titles.
+    static QFont titleBarFont();
 };
 
 } // namespace Tessary

@@ -498,10 +498,15 @@ TEST_F(ContentViewTest, AlertsShowOneAtATimeAndEachRaiseCounts)
     EXPECT_EQ(process.dialogs.alertTitles(), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
     EXPECT_EQ(process.dialogs.alerts.at(0).message, "one");
     EXPECT_EQ(process.dialogs.alerts.at(1).message, "two");
+    // A failure gets the warning look; news does not.
+    EXPECT_EQ(process.dialogs.alerts.at(0).style, AlertStyle::warning);
+    view->raiseError(PresentedError(QStringLiteral("News"), QStringLiteral("Nothing changed."), false));
+    ASSERT_TRUE(processEventsUntil([&] { return !view->presentedError(); }));
+    EXPECT_EQ(process.dialogs.alerts.last().style, AlertStyle::informational);
 
     view->raiseError(PresentedError(QStringLiteral("Second"), QStringLiteral("two")));
     ASSERT_TRUE(processEventsUntil([&] { return !view->presentedError(); }));
-    EXPECT_EQ(process.dialogs.alerts.size(), 3) << "the same texts raised again show again";
+    EXPECT_EQ(process.dialogs.alerts.size(), 4) << "the same texts raised again show again";
 }
 
 TEST_F(ContentViewTest, BackdropIsRememberedPerAppearance)

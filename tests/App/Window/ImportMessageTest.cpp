@@ -40,6 +40,8 @@ TEST_P(ImportMessageTest, WordsTheOutcome)
     if (!notice)
         return;
     EXPECT_EQ(notice->title, *row.title);
+    // Files left out are a failure (the alert's warning look); nothing new is only news.
+    EXPECT_EQ(notice->reportsFailure, row.failures > 0);
     if (row.failures == 0) {
         EXPECT_EQ(notice->message, QStringLiteral("The selection contained no new supported images."));
         return;

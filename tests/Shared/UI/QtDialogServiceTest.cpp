@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,62 @@ TEST(QtDialogServiceTest, AlertShowsOutsideTextsAsPlainText)
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons.first()->text(), "OK");
 }
+
+// Short alerts show their title whole in the title bar (beside its icon and buttons) and their
+// title and message on one line each; a long message wraps at a readable width.
+struct AlertWidthCase
+{
+    const char *name;
+    const char *title;
+    const char *message;
+    bool messageOnOneLine;
+};
+
+void PrintTo(const AlertWidthCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class AlertWidthTest : public ::testing::TestWithParam<AlertWidthCase>
+{ };
+
+TEST_P(AlertWidthTest, TitleAndShortMessageHaveRoomOnOneLine)
+{
+    const AlertWidthCase &row = GetParam();
+    AlertRequest request;
+    request.title = QString::fromUtf8(row.title);
+    request.message = QString::fromUtf8(row.message);
+    request.style = AlertStyle::warning;
+    const auto box = QtDialogService::makeAlert(nullptr, request);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const int titleBar = QFontMetrics(QtDialogService::titleBarFont()).horizontalAdvance(request.title)
+        + QtDialogService::titleBarAllowance;
+    EXPECT_GE(box->width(), titleBar);
+    const auto *title = box->findChild<QLabel *>("qt_msgbox_label");
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing()) << "the title wraps";
+    const auto *message = box->findChild<QLabel *>("qt_msgbox_informativelabel");
+    ASSERT_NE(message, nullptr);
+    const int lineSpacing = message->fontMetrics().lineSpacing();
+    if (row.messageOnOneLine)
+        EXPECT_LT(message->height(), 2 * lineSpacing) << "the message wraps";
+    else
+        EXPECT_GE(message->width(), QtDialogService::alertLineLimit - lineSpacing);
+    EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alerts, AlertWidthTest,
+    ::testing::Values(
+        AlertWidthCase{"NoNewPhotos", "No New Photos", "The selection contained no new supported images.", true},
+        AlertWidthCase{"ShortTitleShortMessage", "Oops", "Try again.", true},
+        AlertWidthCase{"CouldntPreview", "Couldn’t Preview Photo", "The file is damaged or incomplete.", true},
+        AlertWidthCase{"LongMessage", "Some Files Weren’t Added",
+                       "holiday-2024-08-13-0001.jpg: The file is damaged or incomplete and could not "
+                       "be read, so it was left out of the list of photos to frame.",
+                       false}),
+    [](const ::testing::TestParamInfo<AlertWidthCase> &param) { return std::string(param.param.name); });
 
 TEST(QtDialogServiceTest, FirstButtonIsTheDefaultAndCancelTheEscape)
 {
