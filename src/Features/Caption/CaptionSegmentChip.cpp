@@ -169,7 +169,9 @@ public:
         const QMargins margins = textMargins() + contentsMargins();
         // Room for the text, the cursor and the field's own inner margin.
         const int width = fontMetrics().horizontalAdvance(shown) + margins.left() + margins.right() + 6;
-        return {std::clamp(width, fieldMinimumWidth, fieldMaximumWidth), QLineEdit::sizeHint().height()};
+        // As tall as a line of its text, like the names of the other chips, not as a framed field.
+        const int height = fontMetrics().height() + margins.top() + margins.bottom() + 2;
+        return {std::clamp(width, fieldMinimumWidth, fieldMaximumWidth), height};
     }
 
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -29,6 +29,8 @@ constexpr int addRowSpacing = 8;
 constexpr int emptyTextMinimumHeight = 42;
 // A chip counts as under the pointer up to this far outside its frame.
 constexpr qreal dropMargin = 8;
+// How far the drag preview's shadow reaches beyond its rectangle (blur and offset), rounded up.
+constexpr int previewShadowReach = 12;
 
 qreal distanceSquared(QPointF from, QPointF to)
 {
@@ -388,6 +390,10 @@ void CaptionTemplateBuilder::setDraggingID(std::optional<QUuid> id, bool animate
 void CaptionTemplateBuilder::updateDragPreview()
 {
     const qsizetype index = m_draggingID ? indexOf(m_segments, *m_draggingID) : -1;
+    // The shadow reaches beyond the preview's rectangle: repaint where it was.
+    if (m_dragPreview)
+        update(m_dragPreview->geometry().adjusted(-previewShadowReach, -previewShadowReach, previewShadowReach,
+                                                  previewShadowReach));
     if (index < 0) {
         delete m_dragPreview;
         m_dragPreview = nullptr;
