@@ -4,6 +4,7 @@
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/KelvraColorPicker.h"
+#include "Features/Shell/LogoCard.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
 #include "Shared/UI/PreciseSlider.h"
@@ -67,6 +68,9 @@ InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeSc
     buildCaptionCard();
     // The logo card's place is the last of the stack (setLogoCard).
     m_stack->addStretch(1);
+    auto *logoCard = new LogoCard(m_recipe, m_importLogo, m_removeLogo);
+    connect(this, &InspectorCards::recipeShown, logoCard, &LogoCard::setRecipe);
+    setLogoCard(logoCard);
     setRecipeScope(m_recipeScopeBinding.get ? m_recipeScopeBinding.get() : RecipeScope::batch);
     refreshColorPickers();
     refreshScope();

@@ -38,9 +38,9 @@ class SegmentedPicker;
 // reporting anything back (a drag, an open popover and the focus survive them), so a programmatic
 // update never writes a recipe.
 //
-// The logo card: setLogoCard puts a card into the last place of the stack; it receives the
-// recipe shown through recipeShown and uses importLogo() and removeLogo() (the window's
-// actions). Without one the place stays empty.
+// The logo card (a LogoCard, made with the cards) takes the last place of the stack; it receives
+// the recipe shown through recipeShown and uses importLogo() and removeLogo() (the window's
+// actions). setLogoCard replaces it; without one the place stays empty.
 //
 // GUI thread only.
 class InspectorCards : public QWidget

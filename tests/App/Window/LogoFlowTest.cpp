@@ -5,11 +5,16 @@
 #include "App/Window/LogoFlow.h"
 #include "App/Window/ContentView.h"
 #include "App/Window/WindowTestSupport.h"
+#include "Features/Shell/LogoCard.h"
+#include "Features/Shell/PositionPicker.h"
 #include "Support/LogoFixtures.h"
 #include "Support/ScopedDataHome.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +251,39 @@ TEST_F(LogoFlowTest, AFileThatCannotBeReadRaisesTheStoresMessageAndChangesNothin
     EXPECT_EQ(managedFiles(), filesBefore);
     EXPECT_EQ(access.started.count(broken), 1);
     EXPECT_EQ(access.stopped.count(broken), 1);
+}
+
+TEST_F(LogoFlowTest, TheInspectorsLogoCardImportsMovesAndRemovesThroughTheWindow)
+{
+    auto view = makeView();
+    ASSERT_TRUE(Support::importAndWait(*view, {process.file(u"a.jpg"_s), process.file(u"b.jpg"_s)}));
+    auto *card = view->findChild<LogoCard *>(u"logoCard"_s);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return card->isVisible(); }));
+    ASSERT_FALSE(card->showsLogoRows());
+
+    process.dialogs.fileAnswers.append({pngLogo()});
+    QTest::mouseClick(card->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(card->showsLogoRows());
+    EXPECT_EQ(card->assetLabel()->accessibleName(), u"Studio Mark"_s);
+    EXPECT_TRUE(view->session().batchRecipe().logo.has_value());
+
+    // In the "Selected Photo" scope the card edits that photo's own recipe.
+    view->session().setScope(RecipeScope::selected);
+    PositionPicker *anchor = card->anchorPicker();
+    emit anchor->activated(anchor->rowOf(CaptionPosition::borderTopLeft));
+    card->showLogoToggle()->click();
+    EXPECT_EQ(view->session().activeRecipe().logo->position, CaptionPosition::borderTopLeft);
+    EXPECT_FALSE(view->session().activeRecipe().logo->isEnabled);
+    EXPECT_EQ(view->session().batchRecipe().logo->position, CaptionPosition::imageBottomRight);
+    EXPECT_TRUE(view->session().batchRecipe().logo->isEnabled);
+
+    QTest::mouseClick(card->removeButton(), Qt::LeftButton);
+    EXPECT_FALSE(card->showsLogoRows());
+    EXPECT_FALSE(view->session().activeRecipe().logo.has_value());
+    EXPECT_TRUE(view->session().batchRecipe().logo.has_value());
+    view->session().setScope(RecipeScope::batch);
+    EXPECT_TRUE(card->showsLogoRows());
 }
 
 } // namespace
