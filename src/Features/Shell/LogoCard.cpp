@@ -1,6 +1,7 @@
 #include "Features/Shell/LogoCard.h"
 
 #include "Features/Shell/ControlPopoverButton.h"
+#include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/PositionPicker.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
@@ -192,7 +193,14 @@ void LogoCard::showLogoRows()
             m_importLogo();
     });
     buttons->addWidget(m_replace);
-    m_advanced = new ControlPopoverButton(u"Advanced"_s, u"slider.horizontal.3"_s, {}, m_logoRows);
+    // The popover edits the whole logo, read afresh and written back in one write.
+    m_advanced = new ControlPopoverButton(
+        u"Advanced"_s, u"slider.horizontal.3"_s,
+        [this] {
+            return new LogoAdvancedPopover({[this] { return logoConfiguration(); },
+                                            [this](const LogoConfiguration &logo) { setLogoConfiguration(logo); }});
+        },
+        m_logoRows);
     buttons->addWidget(m_advanced);
     m_remove = new QPushButton(u"Remove"_s, m_logoRows);
     connect(m_remove, &QPushButton::clicked, this, [this] {
@@ -214,6 +222,8 @@ void LogoCard::updateLogoRows(const LogoConfiguration &logo)
         m_showLogo->setChecked(logo.isEnabled);
     }
     m_anchor->setPosition(logo.position);
+    if (LogoAdvancedPopover *advanced = advancedPopover())
+        advanced->setLogo(logo);
     if (m_assetName != logo.asset.displayName || m_asset->toolTip().isEmpty()) {
         m_assetName = logo.asset.displayName;
         // Plain text: a name like "<b>mark</b>" shows as written.
@@ -283,6 +293,11 @@ void LogoCard::writeLogoEnabled(bool enabled)
 void LogoCard::writeLogoPosition(CaptionPosition position)
 {
     editLogo([position](LogoConfiguration &logo) { logo.position = position; });
+}
+
+LogoAdvancedPopover *LogoCard::advancedPopover() const
+{
+    return m_advanced ? qobject_cast<LogoAdvancedPopover *>(m_advanced->popoverContent()) : nullptr;
 }
 
 LogoConfiguration LogoCard::logoConfiguration() const

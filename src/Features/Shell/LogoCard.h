@@ -19,6 +19,7 @@ class QPushButton;
 namespace Tessary {
 
 class ControlPopoverButton;
+class LogoAdvancedPopover;
 class PositionPicker;
 
 // The inspector's last card, "Logo". Without a logo in the active recipe: a hint, "Import Logo…"
@@ -59,6 +60,8 @@ public:
     QPushButton *replaceButton() const { return m_replace; }
     ControlPopoverButton *advancedButton() const { return m_advanced; }
     QPushButton *removeButton() const { return m_remove; }
+    // The Advanced button's popover content.
+    LogoAdvancedPopover *advancedPopover() const;
 
     // The whole logo the advanced settings edit: the recipe's, or else the default configuration.
     LogoConfiguration logoConfiguration() const;

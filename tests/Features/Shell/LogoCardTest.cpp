@@ -2,13 +2,18 @@
 // anchor (none without a logo), the asset's elided name, and its buttons calling the window.
 
 #include "Features/Shell/LogoCard.h"
+#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
+#include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/PositionPicker.h"
+#include "Shared/UI/PreciseSlider.h"
+#include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -177,10 +182,39 @@ TEST_F(LogoCardTest, ALongAssetNameIsElidedInTheMiddleWithTheWholeNameAsTooltip)
     EXPECT_EQ(asset->accessibleName(), name);
 }
 
+TEST_F(LogoCardTest, TheAdvancedPopoverEditsTheWholeLogoAndFollowsTheRecipe)
+{
+    const Tessary::Test::LocaleGuard locale{QLocale(u"en_US"_s)};
+    showLogo(logoNamed(u"Mark"_s));
+    LogoAdvancedPopover *advanced = card.advancedPopover();
+    ASSERT_NE(advanced, nullptr);
+    card.advancedButton()->click();
+    EXPECT_TRUE(card.advancedButton()->isPresented());
+    EXPECT_EQ(advanced->widthRow()->field()->text(), u"25.0"_s);
+
+    advanced->widthRow()->writeSliderValue(40);
+    advanced->opacityRow()->writeDisplayValue(50);
+    ASSERT_TRUE(recipe.logo);
+    EXPECT_EQ(recipe.logo->widthPercent, 40);
+    EXPECT_DOUBLE_EQ(recipe.logo->opacity, 0.5);
+    EXPECT_EQ(recipe.logo->asset.displayName, u"Mark"_s);
+    EXPECT_EQ(recipe.logo->horizontalPadding, 11);
+
+    // A change from elsewhere reaches the open popover.
+    RenderRecipe changed = recipe;
+    changed.logo->widthPercent = 12;
+    recipe = changed;
+    card.setRecipe(changed);
+    EXPECT_EQ(advanced->widthRow()->field()->text(), u"12.0"_s);
+}
+
 TEST_F(LogoCardTest, RemovingGoesBackToTheImportRowsAndTakesTheAdvancedButtonAlong)
 {
     showLogo(logoNamed(u"Mark"_s));
     QPointer<ControlPopoverButton> advanced = card.advancedButton();
+    advanced->click();
+    ASSERT_TRUE(advanced->isPresented());
+    QPointer<AnchoredPopover> popover = advanced->popover();
     QTest::mouseClick(card.removeButton(), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList{u"remove"_s});
     EXPECT_FALSE(card.showsLogoRows());
@@ -189,6 +223,7 @@ TEST_F(LogoCardTest, RemovingGoesBackToTheImportRowsAndTakesTheAdvancedButtonAlo
     EXPECT_FALSE(advanced && advanced->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(advanced.isNull());
+    EXPECT_TRUE(popover.isNull());
     EXPECT_EQ(card.advancedButton(), nullptr);
 }
 
