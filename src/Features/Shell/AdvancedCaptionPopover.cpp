@@ -55,6 +55,8 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
     m_verticalPadding = addRow(u"Vertical padding"_s, shown.captionVerticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                &RenderRecipe::captionVerticalPadding);
     m_opacity = addRow(u"Opacity"_s, shown.captionOpacity, {0, 1}, 0.01, u"%"_s, 100, 0, &RenderRecipe::captionOpacity);
+    alignTitles({alignmentLabel, m_lineSpacing->titleLabel(), m_horizontalPadding->titleLabel(),
+                 m_verticalPadding->titleLabel(), m_opacity->titleLabel()});
     setRecipe(shown);
 }
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tessary {
 
 AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QString &explanation, QWidget *content,
@@ -55,6 +57,15 @@ void AdvancedSettingsPopover::setExplanation(const QString &explanation)
         return;
     m_explanation->setText(explanation);
     updateGeometry();
+}
+
+void AdvancedSettingsPopover::alignTitles(const QList<QLabel *> &labels)
+{
+    int widest = 0;
+    for (const QLabel *label : labels)
+        widest = std::max(widest, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(widest);
 }
 
 QSize AdvancedSettingsPopover::sizeHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,9 @@ public:
     QString explanation() const;
     void setExplanation(const QString &explanation);
     QWidget *content() const { return m_content; }
+
+    // Gives the labels one width, so that the controls after them start in one column.
+    static void alignTitles(const QList<QLabel *> &labels);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

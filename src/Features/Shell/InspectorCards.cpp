@@ -1,6 +1,7 @@
 #include "Features/Shell/InspectorCards.h"
 
 #include "Features/Shell/AdvancedCaptionPopover.h"
+#include "Features/Shell/CaptionEditorPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/KelvraColorPicker.h"
@@ -168,7 +169,13 @@ void InspectorCards::buildCaptionCard()
     m_captionRows = controls;
 
     RecipeBinding recipeBinding = m_recipe;
-    m_editCaptionButton = new ControlPopoverButton(u"Edit Caption"_s, u"tag"_s, {});
+    m_editCaptionButton = new ControlPopoverButton(u"Edit Caption"_s, u"tag"_s, [recipeBinding] {
+        return new CaptionEditorPopover(CaptionEditorPopover::SegmentsBinding{
+            [recipeBinding] { return recipeBinding.get().captionSegments; },
+            [recipeBinding](const QList<CaptionSegment> &segments) {
+                recipeBinding.edit([&segments](RenderRecipe &recipe) { recipe.captionSegments = segments; });
+            }});
+    });
     m_advancedCaptionButton = new ControlPopoverButton(
         u"Advanced"_s, u"slider.horizontal.3"_s, [recipeBinding] { return new AdvancedCaptionPopover(recipeBinding); });
     auto *buttons = new QHBoxLayout;
@@ -246,6 +253,11 @@ InspectorCards::WidthRow InspectorCards::widthRow(BorderUnit unit)
     return {0, 600, 1, suffix(unit), 0};
 }
 
+CaptionEditorPopover *InspectorCards::captionEditor() const
+{
+    return qobject_cast<CaptionEditorPopover *>(m_editCaptionButton->popoverContent());
+}
+
 AdvancedCaptionPopover *InspectorCards::advancedCaption() const
 {
     return qobject_cast<AdvancedCaptionPopover *>(m_advancedCaptionButton->popoverContent());
@@ -281,6 +293,8 @@ void InspectorCards::setRecipe(const RenderRecipe &recipe)
     m_fontSizeSlider->setValue(recipe.captionFontSize);
     if (m_textColor)
         m_textColor->setColor(recipe.captionColor);
+    if (CaptionEditorPopover *editor = captionEditor())
+        editor->setSegments(recipe.captionSegments);
     if (AdvancedCaptionPopover *advanced = advancedCaption())
         advanced->setRecipe(recipe);
     emit recipeShown(recipe);

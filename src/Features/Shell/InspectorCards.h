@@ -105,6 +105,7 @@ public:
     KelvraColorPicker *textColorPicker() const { return m_textColor; }
     ControlPopoverButton *editCaptionButton() const { return m_editCaptionButton; }
     ControlPopoverButton *advancedCaptionButton() const { return m_advancedCaptionButton; }
+    CaptionEditorPopover *captionEditor() const;
     AdvancedCaptionPopover *advancedCaption() const;
 
     // The "Width" row's range, step, suffix and fraction digits for a border unit.

@@ -2,6 +2,8 @@
 
 #include "Shared/UI/PreciseSlider.h"
 
+#include <QLabel>
+
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,8 @@ LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
     m_verticalPadding = addRow(u"Vertical padding"_s, shown.verticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                &LogoConfiguration::verticalPadding);
     m_opacity = addRow(u"Opacity"_s, shown.opacity, {0, 1}, 0.01, u"%"_s, 100, 0, &LogoConfiguration::opacity);
+    alignTitles({m_width->titleLabel(), m_horizontalPadding->titleLabel(), m_verticalPadding->titleLabel(),
+                 m_opacity->titleLabel()});
     setLogo(shown);
 }
 

@@ -4,6 +4,11 @@
 #include "App/Window/ContentView.h"
 #include "App/Window/ExportFlow.h"
 #include "App/Window/WindowTestSupport.h"
+#include "Features/Batch/AnchoredPopover.h"
+#include "Features/Caption/CaptionSegmentChip.h"
+#include "Features/Caption/CaptionTemplateBuilder.h"
+#include "Features/Shell/CaptionEditorPopover.h"
+#include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/InspectorCards.h"
 #include "Features/Shell/InspectorView.h"
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +184,56 @@ TEST_F(InspectorWindowTest, ScopeCardSwitchesTheSessionsScopeAndEditsFollowIt)
     cards->scopePicker()->segmentButton(static_cast<int>(RecipeScope::batch))->click();
     EXPECT_EQ(view->session().recipeScope(), RecipeScope::batch);
     EXPECT_TRUE(cards->captionToggle()->isChecked());
+}
+
+TEST_F(InspectorWindowTest, CaptionChipsEditTheSelectedPhotosRecipeAndATextChipKeepsItsFocus)
+{
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    InspectorCards *cards = view->inspector()->cards();
+    // In this scope the session reports every write, even of an equal recipe.
+    cards->scopePicker()->segmentButton(static_cast<int>(RecipeScope::selected))->click();
+
+    cards->editCaptionButton()->click();
+    ASSERT_TRUE(cards->editCaptionButton()->isPresented());
+    AnchoredPopover *popover = cards->editCaptionButton()->popover();
+    CaptionTemplateBuilder *builder = cards->captionEditor()->builder();
+    const int shortHeight = popover->height();
+
+    builder->addText();
+    ASSERT_EQ(view->session().activeRecipe().captionSegments.size(), 4);
+    CaptionSegmentChip *chip = builder->chips().last();
+    QLineEdit *field = chip->textField();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Hello"));
+    EXPECT_EQ(view->session().activeRecipe().captionSegments.last().content,
+              CaptionSegment::Content(QStringLiteral("Hello")));
+    // The same chip, still holding the keyboard, after five writes through the session.
+    EXPECT_EQ(builder->chips().last(), chip);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(cards->editCaptionButton()->isPresented());
+    EXPECT_TRUE(processEventsUntil([&] {
+        return renders.rendered([](const RenderRecipe &recipe) {
+            return !recipe.captionSegments.isEmpty()
+                && recipe.captionSegments.last().content == CaptionSegment::Content(QStringLiteral("Hello"));
+        });
+    }));
+
+    // More chips wrap onto more rows: the popover grows and stays on the screen.
+    for (int i = 0; i < 12; ++i)
+        builder->addToken(MetadataToken::lens);
+    Support::drainPostedEvents();
+    EXPECT_GT(popover->height(), shortHeight);
+    EXPECT_TRUE(popover->screen()->availableGeometry().contains(popover->geometry()));
+    EXPECT_FALSE(view->session().batchRecipe().captionSegments.size() == 16);
+    EXPECT_EQ(view->session().photoRecipes().value(process.file(QStringLiteral("a.jpg"))).captionSegments.size(), 16);
+
+    // Removing a chip.
+    builder->remove(chip->segment().id);
+    EXPECT_EQ(view->session().activeRecipe().captionSegments.size(), 15);
 }
 
 TEST_F(InspectorWindowTest, ExportButtonOpensTheOptionsOnTheToolbarsButton)

@@ -1,5 +1,7 @@
 #include "Features/Batch/AnchoredPopover.h"
+#include "Features/Caption/CaptionTemplateBuilder.h"
 #include "Features/Shell/AdvancedCaptionPopover.h"
+#include "Features/Shell/CaptionEditorPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/SegmentedPicker.h"
@@ -136,6 +138,40 @@ TEST(ControlPopoverButtonTest, TogglesItsPopoverTowardsTheLeadingSide)
     button->hide();
     EXPECT_FALSE(button->isPresented());
     EXPECT_FALSE(button->popover()->isVisible());
+}
+
+} // namespace
+} // namespace Tessary
+
+namespace Tessary {
+namespace {
+
+TEST(CaptionEditorPopoverTest, HostsTheBuilderAtItsWidthAndGrowsAsChipsWrap)
+{
+    QList<CaptionSegment> segments = CaptionSegment::defaultCaption();
+    int writes = 0;
+    CaptionEditorPopover popover({[&] { return segments; },
+                                  [&](const QList<CaptionSegment> &edited) {
+                                      segments = edited;
+                                      ++writes;
+                                  }});
+    EXPECT_EQ(popover.title(), QStringLiteral("Caption Content"));
+    EXPECT_EQ(popover.sizeHint().width(), 500);
+    EXPECT_EQ(popover.builder()->segments(), segments);
+    const int oneRow = popover.sizeHint().height();
+
+    for (int i = 0; i < 12; ++i)
+        popover.builder()->addToken(MetadataToken::lens);
+    EXPECT_EQ(writes, 12);
+    ASSERT_EQ(segments.size(), 15);
+    EXPECT_EQ(segments.last().content, CaptionSegment::Content(MetadataToken::lens));
+    EXPECT_EQ(popover.sizeHint().width(), 500);
+    EXPECT_GT(popover.sizeHint().height(), oneRow) << "the chips wrap onto more rows";
+
+    // Shown from the recipe: nothing written back.
+    popover.setSegments(CaptionSegment::defaultCaption());
+    EXPECT_EQ(writes, 12);
+    EXPECT_EQ(popover.builder()->segments(), CaptionSegment::defaultCaption());
 }
 
 } // namespace
