@@ -99,17 +99,12 @@ void AppearanceController::apply()
 {
     const QString stored = m_preferences.appearancePreferenceText();
     const bool followsDesktop = !colorSchemeFromStoredPreference(stored).has_value();
-    QPalette palette;
-    ColorScheme scheme;
-    if (followsDesktop) {
-        const QPalette platform
-            = m_environment.platformPalette ? m_environment.platformPalette() : QApplication::palette();
-        scheme = resolveColorScheme(stored, m_desktopColorScheme, platform);
-        palette = schemeOfPalette(platform) == scheme ? platform : Palette::forScheme(scheme);
-    } else {
-        scheme = resolveColorScheme(stored, m_desktopColorScheme, QPalette());
-        palette = Palette::forScheme(scheme);
-    }
+    // The platform palette only tells the desktop's look when the portal gives no answer.
+    QPalette platform;
+    if (followsDesktop && !schemeOfDesktop(m_desktopColorScheme))
+        platform = m_environment.platformPalette ? m_environment.platformPalette() : QApplication::palette();
+    const ColorScheme scheme = resolveColorScheme(stored, m_desktopColorScheme, platform);
+    const QPalette palette = Palette::forScheme(scheme);
     QApplication::setPalette(palette);
     if (scheme == m_colorScheme)
         return;

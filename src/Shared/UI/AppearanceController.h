@@ -33,8 +33,9 @@ struct AppearanceEnvironment
 // Applies the appearance preference to the whole application: "Light" and "Dark" set the light or
 // dark palette with the Fusion style; "System" (and any text that matches no case) follows the
 // desktop: the portal's dark or light setting where it gives one, else the platform palette's own
-// look, judged from its window colour. Where the platform palette already has the wanted look it
-// is kept as it is; otherwise the application's palette of that scheme replaces it.
+// look, judged from its window colour. Every scheme is drawn with the application's own palette of
+// that scheme, "System" included: a desktop's palette kept as it is gave other accent and link
+// colours (a light blue start button that looked disabled, pure blue links).
 //
 // Re-applies on every change of the preference and of the desktop's setting. Every widget then
 // receives a palette change, and the dynamic text colours (Palette::followTextColor) re-resolve.

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 using namespace Tessary;
@@ -84,12 +86,13 @@ protected:
     int m_portalReads = 0;
 };
 
-TEST_F(AppearanceControllerTest, SystemWithoutAnAnswerKeepsTheDesktopPaletteItself)
+TEST_F(AppearanceControllerTest, SystemWithoutAnAnswerTakesTheDesktopPalettesLook)
 {
     const auto preferences = makePreferences();
     const AppearanceController controller(*preferences, environment(std::nullopt, darkDesktop));
     EXPECT_TRUE(controller.isDark());
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), darkDesktop.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              Palette::forScheme(ColorScheme::dark).color(QPalette::Window));
     EXPECT_EQ(m_portalReads, 1);
 }
 
@@ -151,7 +154,8 @@ TEST_F(AppearanceControllerTest, DesktopAnnouncementsAreFollowedUnderSystem)
     EXPECT_TRUE(applicationIsDark());
     controller.setDesktopColorScheme(DesktopColorScheme::noPreference);
     EXPECT_FALSE(applicationIsDark());
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), lightDesktop.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              Palette::forScheme(ColorScheme::light).color(QPalette::Window));
     EXPECT_EQ(changes.count(), 2);
 }
 
@@ -165,5 +169,64 @@ TEST_F(AppearanceControllerTest, ForcedSchemeLastsWhenTheLastDesktopWordWasOther
     EXPECT_TRUE(controller.isDark());
     EXPECT_TRUE(applicationIsDark());
 }
+
+// "System" resolves to exactly the Light or the Dark palette, whatever palette the desktop hands
+// over: its accent and link colours never show through.
+struct SystemPaletteCase
+{
+    const char *name;
+    std::optional<DesktopColorScheme> desktop;
+    bool platformIsDark;
+    ColorScheme expected;
+};
+
+void PrintTo(const SystemPaletteCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SystemPaletteTest
+    : public AppearanceControllerTest
+    , public ::testing::WithParamInterface<SystemPaletteCase>
+{ };
+
+TEST_P(SystemPaletteTest, IsTheApplicationsPaletteOfTheResolvedScheme)
+{
+    const SystemPaletteCase &row = GetParam();
+    // A desktop palette of its own accents: a light blue highlight and a pure blue link.
+    QPalette desktop = row.platformIsDark ? darkDesktop : lightDesktop;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        desktop.setColor(group, QPalette::Highlight, QColor(0x9c, 0xc3, 0xf0));
+        desktop.setColor(group, QPalette::HighlightedText, Qt::white);
+        desktop.setColor(group, QPalette::Link, QColor(0x2c, 0x2c, 0xfc));
+        desktop.setColor(group, QPalette::Button, QColor(0xe0, 0xe0, 0xe0));
+    }
+    const auto preferences = makePreferences("System");
+    const AppearanceController controller(*preferences, environment(row.desktop, desktop));
+    EXPECT_EQ(controller.colorScheme(), row.expected);
+    const QPalette expected = Palette::forScheme(row.expected);
+    const QPalette applied = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            if (role == QPalette::NoRole)
+                continue;
+            const auto colorRole = QPalette::ColorRole(role);
+            EXPECT_EQ(applied.color(group, colorRole).name(QColor::HexArgb).toStdString(),
+                      expected.color(group, colorRole).name(QColor::HexArgb).toStdString())
+                << "group " << int(group) << ", role " << role;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, SystemPaletteTest,
+    ::testing::Values(
+        SystemPaletteCase{"NoAnswerLightPalette", std::nullopt, false, ColorScheme::light},
+        SystemPaletteCase{"NoAnswerDarkPalette", std::nullopt, true, ColorScheme::dark},
+        SystemPaletteCase{"PortalLightOverLightPalette", DesktopColorScheme::light, false, ColorScheme::light},
+        SystemPaletteCase{"PortalDarkOverDarkPalette", DesktopColorScheme::dark, true, ColorScheme::dark},
+        SystemPaletteCase{"PortalDarkOverLightPalette", DesktopColorScheme::dark, false, ColorScheme::dark},
+        SystemPaletteCase{"NoPreferenceDarkPalette", DesktopColorScheme::noPreference, true, ColorScheme::dark}),
+    [](const ::testing::TestParamInfo<SystemPaletteCase> &param) { return std::string(param.param.name); });
 
 } // namespace
