@@ -4,8 +4,13 @@
 #include "Features/Settings/SettingsView.h"
 #include "Platform/ProcessMemory.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
 namespace Tessary {
 
@@ -30,25 +35,57 @@ KelvraApp::~KelvraApp()
 
 MainWindow *KelvraApp::openMainWindow()
 {
+    // The window's own commands know it once it exists: its settings command opens over it.
+    auto self = std::make_shared<QPointer<MainWindow>>();
     MainWindow::Commands commands{
         [this] { openMainWindow(); },
-        [this] { showSettings(); },
+        [this, self] { showSettings(self->data()); },
         [this] { quit(); },
     };
     auto *window = new MainWindow(m_shared, m_operations, std::move(commands));
+    *self = window;
     m_mainWindows.append(OpenWindow{window, window});
     connect(window, &QObject::destroyed, this, [this](QObject *gone) { mainWindowGone(gone); });
     window->show();
     return window;
 }
 
-void KelvraApp::showSettings()
+void KelvraApp::showSettings(QWidget *from)
 {
     if (!m_settingsWindow)
         m_settingsWindow = std::make_unique<SettingsView>(m_shared.preferences);
+    if (!m_settingsWindow->isVisible())
+        placeSettingsWindow(from);
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+void KelvraApp::placeSettingsWindow(QWidget *from)
+{
+    // Left alone, an X11 window manager may put the window anywhere (one put it at the bottom-left,
+    // partly off the screen). A Wayland compositor places windows itself and ignores this.
+    if (!from || from->window() == m_settingsWindow.get())
+        from = QApplication::activeWindow();
+    if (!from || from == m_settingsWindow.get()) {
+        const QList<MainWindow *> windows = mainWindows();
+        from = windows.isEmpty() ? nullptr : windows.first();
+    }
+    const QWidget *over = from ? from->window() : nullptr;
+    const QScreen *screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect around = over ? over->frameGeometry() : available;
+    // Room for the window manager's frame, which the window does not have before it shows.
+    constexpr int frameRoom = 40;
+    const QSize size = m_settingsWindow->size();
+    QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    topLeft.setX(std::clamp(topLeft.x(), available.left(),
+                            std::max(available.left(), available.right() + 1 - size.width() - frameRoom / 2)));
+    topLeft.setY(std::clamp(topLeft.y(), available.top() + frameRoom,
+                            std::max(available.top() + frameRoom, available.bottom() + 1 - size.height())));
+    m_settingsWindow->move(topLeft);
 }
 
 void KelvraApp::quit()

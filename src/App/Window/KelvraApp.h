@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace Tessary {
 
 class MainWindow;
@@ -34,7 +36,9 @@ public:
 
     // Opens and shows another main window at its default size.
     MainWindow *openMainWindow();
-    void showSettings();
+    // Shows the settings window; when it was not showing, it opens centred over `from` (else the
+    // active window, else the first main window), wholly on that window's screen.
+    void showSettings(QWidget *from = nullptr);
     void quit();
 
     // The main windows open now, in the order they were opened.
@@ -44,6 +48,7 @@ public:
 
 private:
     void mainWindowGone(const QObject *gone);
+    void placeSettingsWindow(QWidget *from);
 
     ContentView::Shared m_shared;
     ContentView::Operations m_operations;

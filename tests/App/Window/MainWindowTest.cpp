@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QThreadPool>
@@ -269,6 +270,28 @@ TEST_F(MainWindowTest, SettingsShortcutShowsTheOneSettingsWindow)
     window->close();
     runDeferredDeletes();
     EXPECT_FALSE(settings->isVisible());
+}
+
+TEST_F(MainWindowTest, SettingsOpenOverTheirWindowWhollyOnItsScreen)
+{
+    MainWindow *window = app.openMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.left() + 300, available.top() + 250);
+    QAction *settingsCommand = nullptr;
+    for (QAction *action : window->menuBar()->actions().first()->menu()->actions()) {
+        if (action->text() == QStringLiteral("Settings…"))
+            settingsCommand = action;
+    }
+    ASSERT_NE(settingsCommand, nullptr);
+    settingsCommand->trigger();
+    QWidget *settings = app.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_TRUE(available.contains(settings->frameGeometry()))
+        << settings->frameGeometry().x() << "," << settings->frameGeometry().y() << " on a screen of "
+        << available.width() << "×" << available.height();
+    EXPECT_TRUE(window->frameGeometry().contains(settings->frameGeometry().center()));
 }
 
 TEST_F(MainWindowTest, QuitShortcutClosesEveryWindow)
