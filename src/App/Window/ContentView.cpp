@@ -457,6 +457,7 @@ void ContentView::setPreviewBackdrop(PreviewBackdrop backdrop)
 void ContentView::refreshBackdrop()
 {
     m_previewPane->setBackdrop(previewBackdrop());
+    placeToolbarUnderlay();
 }
 
 void ContentView::changeEvent(QEvent *event)
@@ -467,8 +468,17 @@ void ContentView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void ContentView::placeToolbarUnderlay()
+{
+    // The backdrop runs on under the toolbar, over the preview column's width.
+    const int left = m_previewPane->mapTo(this, QPoint(0, 0)).x() - m_toolbar->x();
+    m_toolbar->setUnderlay(left, m_previewPane->width(), color(m_previewPane->backdrop()));
+}
+
 bool ContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_previewPane && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeToolbarUnderlay();
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

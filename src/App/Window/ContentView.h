@@ -183,6 +183,7 @@ private:
     void refreshControls();
     void refreshTitle();
     void refreshBackdrop();
+    void placeToolbarUnderlay();
     bool isDark() const;
     PreviewBackdrop previewBackdrop() const;
     void setPreviewBackdrop(PreviewBackdrop backdrop);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -94,6 +95,25 @@ bool MainToolbar::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content && event->type() == QEvent::FontChange)
         m_title->setFont(TypeScale::panelTitle());
     return QToolBar::eventFilter(watched, event);
+}
+
+void MainToolbar::setUnderlay(int left, int width, const QColor &color)
+{
+    const QRect band(left, 0, std::max(0, width), QWIDGETSIZE_MAX);
+    if (band == m_underlay && color == m_underlayColor)
+        return;
+    m_underlay = band;
+    m_underlayColor = color;
+    update();
+}
+
+void MainToolbar::paintEvent(QPaintEvent *event)
+{
+    QToolBar::paintEvent(event);
+    if (m_underlay.isEmpty() || !m_underlayColor.isValid())
+        return;
+    QPainter painter(this);
+    painter.fillRect(m_underlay.intersected(rect()), m_underlayColor);
 }
 
 void MainToolbar::placeItems()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QToolBar>
 
 #include <functional>
@@ -36,6 +38,10 @@ public:
     // other flows put their buttons here). The toolbar takes it over.
     void addTrailingControl(QWidget *control);
 
+    // A band of the bar, from x `left` for `width` px (bar coordinates), drawn in `color` under the
+    // items: the preview's backdrop runs on under the bar above the preview column.
+    void setUnderlay(int left, int width, const QColor &color);
+
     AppWordmark *wordmark() const { return m_wordmark; }
     QLabel *titleLabel() const { return m_title; }
     AddPhotosMenuButton *addMenu() const { return m_addMenu; }
@@ -45,6 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void placeItems();
@@ -55,6 +62,8 @@ private:
     QString m_titleText;
     QWidget *m_trailing = nullptr;
     AddPhotosMenuButton *m_addMenu = nullptr;
+    QRect m_underlay;
+    QColor m_underlayColor;
 };
 
 } // namespace Tessary

@@ -531,6 +531,37 @@ TEST_F(ContentViewTest, BackdropIsRememberedPerAppearance)
     EXPECT_EQ(view->previewPane()->backdrop(), PreviewBackdrop::gray);
 }
 
+TEST_F(ContentViewTest, TheBackdropRunsOnUnderTheToolbarAboveThePreview)
+{
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->setPalette(Palette::forScheme(ColorScheme::dark));
+    ASSERT_EQ(view->previewPane()->backdrop(), PreviewBackdrop::black);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QImage drawn = view->grab().toImage();
+    MainToolbar *toolbar = view->toolbar();
+    const int barTop = toolbar->mapTo(view.get(), QPoint(0, 0)).y();
+    const QRect pane(view->previewPane()->mapTo(view.get(), QPoint(0, 0)), view->previewPane()->size());
+    ASSERT_GT(pane.top(), barTop) << "the preview lies below the toolbar";
+    const QColor black = Palette::Backdrop::black();
+    // Near the pane's two sides (clear of the centred title), at the top of the bar and just above
+    // the pane.
+    for (const int x : {pane.left() + 4, pane.right() - 4}) {
+        for (const int y : {barTop + 1, pane.top() - 2}) {
+            EXPECT_EQ(drawn.pixelColor(x, y).name().toStdString(), black.name().toStdString()) << x << "," << y;
+        }
+    }
+    // Beside the preview column the bar keeps the window's colour.
+    const int sidebarX = view->sidebar()->mapTo(view.get(), QPoint(view->sidebar()->width() / 2, 0)).x();
+    EXPECT_NE(drawn.pixelColor(sidebarX, barTop + 1).name().toStdString(), black.name().toStdString());
+
+    // It follows the backdrop and the column's width.
+    emit view->previewPane()->backdropEdited(PreviewBackdrop::gray);
+    const QImage gray = view->grab().toImage();
+    EXPECT_EQ(gray.pixelColor(pane.left() + 4, barTop + 1).name().toStdString(),
+              Palette::Backdrop::gray().name().toStdString());
+}
+
 TEST_F(ContentViewTest, InspectorColumnShowsItsEmptyState)
 {
     auto view = makeView();
