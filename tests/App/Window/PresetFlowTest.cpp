@@ -148,7 +148,13 @@ TEST_F(PresetFlowTest, ThePresetsButtonStandsBetweenAddAndExportAndTogglesTheMan
     view->activateWindow();
     QApplication::setActiveWindow(view.get());
     QTest::keyClick(view.get(), Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->presetFlow()->isShowingPresets(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->presetFlow()->isShowingPresets(); }));
+
+    // While open, the popover holds the keyboard; the shortcut closes it as the press does.
+    QWidget *focused = button->presetsPopover()->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->presetFlow()->isShowingPresets(); }));
 }
 
 TEST_F(PresetFlowTest, ThePresetsButtonIsOffOnlyWhileExporting)
