@@ -471,6 +471,11 @@ void CaptionSegmentChip::buildContent()
         field->setAccessibleName(accessibleLabel(m_segment));
         connect(field, &QLineEdit::textChanged, this, [this](const QString &edited) {
             m_segment.content = edited;
+            // The field grew or shrank: tell every level now, so that the chip's new size is
+            // known when the edit is reported (not a few turns of the event loop later).
+            m_handle->updateGeometry();
+            m_body->updateGeometry();
+            updateGeometry();
             emit segmentEdited(m_segment);
         });
         m_content = field;

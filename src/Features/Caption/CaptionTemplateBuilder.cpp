@@ -355,6 +355,8 @@ CaptionSegmentChip *CaptionTemplateBuilder::makeChip(const CaptionSegment &segme
         m_segments[index] = edited;
         if (m_dragPreview && m_draggingID == edited.id)
             updateDragPreview();
+        // The chip may have changed its width: place the chips now, as after any other edit.
+        m_flow->activate();
         emit segmentsEdited(m_segments);
     });
     m_flow->addWidget(chip);

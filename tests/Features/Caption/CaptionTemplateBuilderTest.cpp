@@ -420,6 +420,21 @@ TEST_F(BuilderFixture, TypingInAChipKeepsItsIdentityFocusAndTheDrag)
     EXPECT_EQ(field->placeholderText(), u"Text"_s);
 }
 
+TEST_F(BuilderFixture, FramesFollowAChipThatGrowsWithItsText)
+{
+    QList<CaptionSegment> segments = abcd();
+    show(segments);
+    const QRectF before = frame(1);
+    const QRectF next = frame(2);
+    // At once, before the event loop turns again.
+    QTest::keyClicks(builder.chip(segments[1].id)->textField(), u"eeeeeeee"_s);
+    EXPECT_GT(frame(1).width(), before.width());
+    EXPECT_GT(frame(2).left(), next.left());
+    // The frames are where the chips are.
+    for (CaptionSegmentChip *chip : builder.chips())
+        EXPECT_EQ(builder.chipFrames().value(chip->segment().id), QRectF(chip->geometry()));
+}
+
 TEST_F(BuilderFixture, TabFollowsTheChipsOrder)
 {
     QList<CaptionSegment> segments = abcd();
