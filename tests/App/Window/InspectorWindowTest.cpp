@@ -12,6 +12,7 @@
 #include "Features/Shell/InspectorCard.h"
 #include "Features/Shell/InspectorCards.h"
 #include "Features/Shell/InspectorView.h"
+#include "Features/Shell/KelvraColorPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
 #include "Shared/UI/AlwaysVisibleSlider.h"
 #include "Shared/UI/PreciseSlider.h"
@@ -234,6 +235,30 @@ TEST_F(InspectorWindowTest, CaptionChipsEditTheSelectedPhotosRecipeAndATextChipK
     // Removing a chip.
     builder->remove(chip->segment().id);
     EXPECT_EQ(view->session().activeRecipe().captionSegments.size(), 15);
+}
+
+TEST_F(InspectorWindowTest, AnOpenColourEditorClosesForAnotherPhotoAndAnotherScope)
+{
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(import(*view, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    InspectorCards *cards = view->inspector()->cards();
+
+    cards->frameColorPicker()->setPresented(true);
+    ASSERT_TRUE(cards->frameColorPicker()->isPresented());
+    // Entire Batch: the active recipe stays the same, and still the editor closes.
+    const RenderRecipe before = view->session().activeRecipe();
+    view->session().setSelectedPhotoID(process.file(QStringLiteral("b.jpg")));
+    EXPECT_EQ(view->session().activeRecipe(), before);
+    EXPECT_FALSE(cards->frameColorPicker()->isPresented());
+    EXPECT_FALSE(cards->frameColorPicker()->popover()->isVisible());
+
+    cards->textColorPicker()->setPresented(true);
+    ASSERT_TRUE(cards->textColorPicker()->isPresented());
+    view->session().setScope(RecipeScope::selected);
+    EXPECT_FALSE(cards->textColorPicker()->isPresented());
+    // Nothing but the pickers was made afresh, and nothing was written.
+    EXPECT_EQ(view->session().photoRecipes().value(process.file(QStringLiteral("b.jpg"))), before);
 }
 
 TEST_F(InspectorWindowTest, ExportButtonOpensTheOptionsOnTheToolbarsButton)
