@@ -33,8 +33,8 @@ LogoFlow::~LogoFlow() = default;
 
 QStringList LogoFlow::logoNameFilters()
 {
-    // Both cases: the panel matches names case-sensitively here.
-    return {u"Logo Images (*.png *.PNG *.tif *.TIF *.tiff *.TIFF *.pdf *.PDF)"_s};
+    // The panel matches names regardless of case; the store checks the content anyway.
+    return {u"Logo Images (*.png *.tif *.tiff *.pdf)"_s};
 }
 
 void LogoFlow::setNoticePresenter(NoticePresenter presenter)

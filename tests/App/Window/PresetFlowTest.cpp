@@ -17,6 +17,7 @@
 #include "Persistence/PresetDocument.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -155,6 +156,34 @@ TEST_F(PresetFlowTest, ThePresetsButtonStandsBetweenAddAndExportAndTogglesTheMan
     ASSERT_NE(focused, nullptr);
     QTest::keyClick(focused, Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->presetFlow()->isShowingPresets(); }));
+}
+
+TEST_F(PresetFlowTest, TheSelectionStartsAgainAtAUsersOpeningButNotAfterAModalPause)
+{
+    auto view = makeView();
+    process.presetLibrary.save(u"Alpine"_s, PresetPayload());
+    process.presetLibrary.save(u"Travel"_s, PresetPayload());
+    openPresets(*view);
+    select(*manager(*view), u"Travel"_s);
+    const std::optional<QUuid> chosen = manager(*view)->selection();
+    AnchoredPopover *popover = presetsButton(*view)->presetsPopover();
+
+    // A modal dialog of the manager's own (a prompt) hides the popover for a while.
+    {
+        QDialog prompt(view->window());
+        prompt.setModal(true);
+        prompt.show();
+        ASSERT_TRUE(processEventsUntil([&] { return popover->isPausedForModal(); }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return popover->isVisible(); }));
+    EXPECT_TRUE(view->presetFlow()->isShowingPresets());
+    EXPECT_EQ(manager(*view)->selection(), chosen);
+
+    // Closed and opened again by the user: the first preset.
+    QTest::mouseClick(presetsButton(*view), Qt::LeftButton);
+    openPresets(*view);
+    EXPECT_EQ(listedNames(*manager(*view)).first(), u"Alpine"_s);
+    EXPECT_EQ(manager(*view)->selection(), manager(*view)->listedIDs().first());
 }
 
 TEST_F(PresetFlowTest, ThePresetsButtonIsOffOnlyWhileExporting)
