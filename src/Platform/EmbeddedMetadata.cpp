@@ -4,7 +4,6 @@
 #include "Platform/Exiv2Runtime.h"
 #include "Platform/HeifDecoder.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QVariantList>
 
@@ -172,17 +171,21 @@ void copyXmp(const Exiv2::XmpData &xmp, EmbeddedMetadata &metadata)
 
 } // namespace
 
-EmbeddedMetadata EmbeddedMetadata::read(const QString &path, bool isHeif)
+EmbeddedMetadata EmbeddedMetadata::read(QByteArrayView bytes, bool isHeif)
 {
     Exiv2Runtime::ensureInitialized();
     EmbeddedMetadata metadata;
+    if (bytes.isEmpty())
+        return metadata;
     try {
-        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        // Read in place: exiv2 copies memory only to write into it, which reading never does.
+        const auto image
+            = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.data()), long(bytes.size()));
         if (!image.get())
             return metadata;
         image->readMetadata();
         if (isHeif && image->exifData().empty()) {
-            const QByteArray block = HeifDecoder::exifBlock(path);
+            const QByteArray block = HeifDecoder::exifBlock(bytes);
             if (!block.isEmpty()) {
                 Exiv2::ExifData exif;
                 Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte *>(block.constData()),

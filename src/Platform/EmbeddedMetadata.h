@@ -2,7 +2,7 @@
 
 #include "Platform/ImageProperties.h"
 
-#include <QString>
+#include <QByteArrayView>
 #include <QVariantMap>
 
 #include <optional>
@@ -19,10 +19,10 @@ struct EmbeddedMetadata
     XmpValues xmp;
     std::optional<int> orientation; // the recorded EXIF/TIFF orientation, any number
 
-    // Reads the metadata of the file at `path` (JPEG, PNG, TIFF or HEIF; `isHeif` says which
-    // files may also carry their EXIF where only libheif finds it). Never throws: a file exiv2
-    // cannot read has no metadata. Any thread.
-    static EmbeddedMetadata read(const QString &path, bool isHeif = false);
+    // Reads the metadata of the file `bytes` (the whole of a JPEG, PNG, TIFF or HEIF file;
+    // `isHeif` says which files may also carry their EXIF where only libheif finds it). Never
+    // throws: a file exiv2 cannot read has no metadata. Any thread.
+    static EmbeddedMetadata read(QByteArrayView bytes, bool isHeif = false);
 };
 
 } // namespace Tessary

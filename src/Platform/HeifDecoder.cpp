@@ -2,8 +2,6 @@
 
 #include "Platform/ImageTransforms.h"
 
-#include <QFile>
-
 #include <limits>
 #include <memory>
 
@@ -40,7 +38,8 @@ struct Opened
 };
 
 // `overSize` is set when libheif refused the file for a side at or above `maximumSide`.
-std::optional<Opened> open(const QString &path, int maximumSide = s_maximumSide, bool *overSize = nullptr)
+// The context reads `bytes` in place: they outlive it.
+std::optional<Opened> open(QByteArrayView bytes, int maximumSide = s_maximumSide, bool *overSize = nullptr)
 {
     Opened opened;
     opened.context.reset(heif_context_alloc());
@@ -48,7 +47,7 @@ std::optional<Opened> open(const QString &path, int maximumSide = s_maximumSide,
         return std::nullopt;
     heif_context_set_maximum_image_size_limit(opened.context.get(), maximumSide);
     const heif_error read
-        = heif_context_read_from_file(opened.context.get(), QFile::encodeName(path).constData(), nullptr);
+        = heif_context_read_from_memory_without_copy(opened.context.get(), bytes.data(), size_t(bytes.size()), nullptr);
     if (overSize)
         *overSize = read.subcode == heif_suberror_Security_limit_exceeded;
     if (read.code != heif_error_Ok)
@@ -88,9 +87,9 @@ void releaseImage(void *image)
     heif_image_release(static_cast<heif_image *>(image));
 }
 
-std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
-    const std::optional<Opened> opened = open(path);
+    const std::optional<Opened> opened = open(bytes);
     if (!opened)
         return std::nullopt;
     const heif_image_handle *handle = opened->primary.get();
@@ -136,16 +135,16 @@ std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, in
 
 } // namespace
 
-std::optional<Info> inspect(const QString &path)
+std::optional<Info> inspect(QByteArrayView bytes)
 {
     try {
         bool overSize = false;
-        std::optional<Opened> opened = open(path, s_maximumSide, &overSize);
+        std::optional<Opened> opened = open(bytes, s_maximumSide, &overSize);
         // A side beyond libheif's cap is refused while the file is read. Read it again without the
         // cap, for its sizes alone, so that the caller's limits name it as too large rather than
         // damaged; nothing is ever decoded from a file opened so.
         if (!opened && overSize)
-            opened = open(path, std::numeric_limits<int>::max());
+            opened = open(bytes, std::numeric_limits<int>::max());
         if (!opened)
             return std::nullopt;
         const heif_image_handle *handle = opened->primary.get();
@@ -159,18 +158,18 @@ std::optional<Info> inspect(const QString &path)
     }
 }
 
-std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     try {
-        return decodeFile(path, expectedSize, maximumDimension);
+        return decodeBytes(bytes, expectedSize, maximumDimension);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
 }
 
-QByteArray exifBlock(const QString &path)
+QByteArray exifBlock(QByteArrayView bytes)
 {
-    const auto opened = open(path);
+    const auto opened = open(bytes);
     if (!opened)
         return {};
     heif_item_id id = 0;
@@ -181,15 +180,15 @@ QByteArray exifBlock(const QString &path)
     constexpr size_t s_largestBlock = 64 * 1024 * 1024;
     if (length < 4 || length > s_largestBlock)
         return {};
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    if (heif_image_handle_get_metadata(opened->primary.get(), id, bytes.data()).code != heif_error_Ok)
+    QByteArray block(qsizetype(length), Qt::Uninitialized);
+    if (heif_image_handle_get_metadata(opened->primary.get(), id, block.data()).code != heif_error_Ok)
         return {};
     // The block opens with the big-endian offset of the TIFF header from the end of these 4 bytes.
-    const auto *raw = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *raw = reinterpret_cast<const unsigned char *>(block.constData());
     const quint32 offset = (quint32(raw[0]) << 24) | (quint32(raw[1]) << 16) | (quint32(raw[2]) << 8) | raw[3];
     if (offset > length - 4)
         return {};
-    return bytes.mid(qsizetype(4 + offset));
+    return block.mid(qsizetype(4 + offset));
 }
 
 } // namespace Tessary::HeifDecoder

@@ -2,8 +2,9 @@
 
 #include "Platform/PixelImage.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSize>
-#include <QString>
 
 #include <optional>
 
@@ -17,23 +18,24 @@ struct Info
     QSize codedSize; // the primary image as coded (ispe), which the decoder allocates first
 };
 
-// The container facts of the HEIF file at `path`; nullopt when libheif cannot read it or it has
+// The container facts of the HEIF file `bytes`; nullopt when libheif cannot read it or it has
 // no primary image. Sizes of any magnitude are reported, so that callers can apply their own
 // limits and name the size they refuse; decode() itself accepts sides below 65,535 pixels.
-std::optional<Info> inspect(const QString &path);
+std::optional<Info> inspect(QByteArrayView bytes);
 
-// Decodes the primary image of the HEIF file at `path` upright: libheif applies the file's
-// rotation, mirroring and crop boxes (an EXIF orientation inside the file is not applied).
+// Decodes the primary image of the HEIF file `bytes` (the whole file) upright: libheif applies
+// the file's rotation, mirroring and crop boxes (an EXIF orientation inside the file is not
+// applied).
 // Reduced so that neither side exceeds `maximumDimension` (see ImageTransforms::boundedSize);
 // HDR images are reduced to 8 bits. The image carries the embedded ICC profile, or sRGB or
 // Display P3 when the file describes its colours by those primaries instead. nullopt when the
 // decoded size differs from `expectedSize`, when the file is damaged, or when memory runs out.
 // Decoding runs on the calling thread (plus libheif's own tile threads). Any thread.
-std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension);
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension);
 
 // The TIFF-structured EXIF block of the primary image (the bytes after libheif's 4-byte offset
 // header, starting at the byte order mark), or empty when there is none. exiv2 0.27 misses the
 // EXIF of files written by libheif, so the metadata reader asks here as well. Any thread.
-QByteArray exifBlock(const QString &path);
+QByteArray exifBlock(QByteArrayView bytes);
 
 } // namespace Tessary::HeifDecoder

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace Tessary {
 
 namespace {
@@ -18,22 +20,26 @@ constexpr qint64 s_headLength = 16 * 1024;
 
 } // namespace
 
-ImageSource::ImageSource(QString path, std::optional<ImageTypeIdentifier> type)
+ImageSource::ImageSource(QString path, QByteArray bytes, std::optional<ImageTypeIdentifier> type)
     : m_path(std::move(path))
+    , m_bytes(std::move(bytes))
     , m_type(std::move(type))
+    , m_format(formatOf(m_type))
+{ }
+
+ImageSource::Format ImageSource::formatOf(const std::optional<ImageTypeIdentifier> &type)
 {
-    if (!m_type || !m_type->isImage())
-        m_format = Format::none;
-    else if (*m_type == ImageTypeIdentifier::jpeg())
-        m_format = Format::jpeg;
-    else if (*m_type == ImageTypeIdentifier::png())
-        m_format = Format::png;
-    else if (*m_type == ImageTypeIdentifier::tiff())
-        m_format = Format::tiff;
-    else if (m_type->conformsTo(ImageTypeIdentifier::heif()))
-        m_format = Format::heif;
-    else
-        m_format = Format::otherImage;
+    if (!type || !type->isImage())
+        return Format::none;
+    if (*type == ImageTypeIdentifier::jpeg())
+        return Format::jpeg;
+    if (*type == ImageTypeIdentifier::png())
+        return Format::png;
+    if (*type == ImageTypeIdentifier::tiff())
+        return Format::tiff;
+    if (type->conformsTo(ImageTypeIdentifier::heif()))
+        return Format::heif;
+    return Format::otherImage;
 }
 
 std::optional<ImageSource> ImageSource::create(const QString &path)
@@ -42,11 +48,33 @@ std::optional<ImageSource> ImageSource::create(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray head(s_headLength, Qt::Uninitialized);
-    const qint64 length = file.read(head.data(), s_headLength);
-    if (length < 0)
+    const qint64 headLength = file.read(head.data(), s_headLength);
+    if (headLength < 0)
         return std::nullopt;
-    head.truncate(length);
-    return ImageSource(path, ImageTypeIdentifier::fromContent(head));
+    head.truncate(headLength);
+    std::optional<ImageTypeIdentifier> type = ImageTypeIdentifier::fromContent(head);
+    const Format format = formatOf(type);
+    if (format == Format::otherImage || format == Format::none || headLength < s_headLength)
+        return ImageSource(path, std::move(head), std::move(type));
+
+    // The rest of a file that is decoded, read once: the header, the metadata and the pixels all
+    // come from these bytes.
+    QByteArray bytes(qMax(file.size(), s_headLength), Qt::Uninitialized);
+    std::memcpy(bytes.data(), head.constData(), size_t(headLength));
+    head = QByteArray();
+    qint64 length = headLength;
+    while (length < bytes.size()) {
+        const qint64 count = file.read(bytes.data() + length, bytes.size() - length);
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break; // shorter than it was when opened
+        length += count;
+    }
+    bytes.truncate(length);
+    if (!file.atEnd())
+        bytes.append(file.readAll()); // longer than it was when opened
+    return ImageSource(path, std::move(bytes), std::move(type));
 }
 
 int ImageSource::count() const
@@ -57,9 +85,9 @@ int ImageSource::count() const
     case Format::otherImage:
         return 1;
     case Format::tiff:
-        return TiffDecoder::imageCount(m_path);
+        return TiffDecoder::imageCount(m_bytes);
     case Format::heif:
-        if (const auto info = HeifDecoder::inspect(m_path))
+        if (const auto &info = heifInfo())
             return info->imageCount;
         return 0;
     case Format::none:
@@ -71,21 +99,28 @@ int ImageSource::count() const
 const EmbeddedMetadata &ImageSource::metadata() const
 {
     if (!m_metadata)
-        m_metadata = EmbeddedMetadata::read(m_path, m_format == Format::heif);
+        m_metadata = EmbeddedMetadata::read(m_bytes, m_format == Format::heif);
     return *m_metadata;
+}
+
+const std::optional<HeifDecoder::Info> &ImageSource::heifInfo() const
+{
+    if (!m_heifInfo)
+        m_heifInfo = HeifDecoder::inspect(m_bytes);
+    return *m_heifInfo;
 }
 
 std::optional<QSize> ImageSource::storedSize() const
 {
     switch (m_format) {
     case Format::jpeg:
-        return JpegDecoder::storedSize(m_path);
+        return JpegDecoder::storedSize(m_bytes);
     case Format::png:
-        return PngDecoder::storedSize(m_path);
+        return PngDecoder::storedSize(m_bytes);
     case Format::tiff:
-        return TiffDecoder::storedSize(m_path);
+        return TiffDecoder::storedSize(m_bytes);
     case Format::heif:
-        if (const auto info = HeifDecoder::inspect(m_path))
+        if (const auto &info = heifInfo())
             return info->size;
         return std::nullopt;
     case Format::otherImage:
@@ -102,7 +137,7 @@ std::optional<ImageProperties> ImageSource::properties() const
 
     ImageProperties properties;
     if (m_format == Format::heif) {
-        if (const auto info = HeifDecoder::inspect(m_path)) {
+        if (const auto &info = heifInfo()) {
             properties.insert(ImagePropertyKey::pixelWidth, double(info->size.width()));
             properties.insert(ImagePropertyKey::pixelHeight, double(info->size.height()));
             properties.insert(ImagePropertyKey::codedPixelWidth, double(info->codedSize.width()));
@@ -138,10 +173,10 @@ std::optional<PixelImage> ImageSource::createOrientedImage(int maximumDimension)
     if (maximumDimension < 1)
         return std::nullopt;
     if (m_format == Format::heif) {
-        const auto info = HeifDecoder::inspect(m_path);
+        const auto &info = heifInfo();
         if (!info)
             return std::nullopt;
-        return HeifDecoder::decode(m_path, info->size, maximumDimension);
+        return HeifDecoder::decode(m_bytes, info->size, maximumDimension);
     }
 
     const std::optional<QSize> size = storedSize();
@@ -150,13 +185,13 @@ std::optional<PixelImage> ImageSource::createOrientedImage(int maximumDimension)
     std::optional<PixelImage> decoded;
     switch (m_format) {
     case Format::jpeg:
-        decoded = JpegDecoder::decode(m_path, *size, maximumDimension);
+        decoded = JpegDecoder::decode(m_bytes, *size, maximumDimension);
         break;
     case Format::png:
-        decoded = PngDecoder::decode(m_path, *size, maximumDimension);
+        decoded = PngDecoder::decode(m_bytes, *size, maximumDimension);
         break;
     case Format::tiff:
-        decoded = TiffDecoder::decode(m_path, *size, maximumDimension);
+        decoded = TiffDecoder::decode(m_bytes, *size, maximumDimension);
         break;
     case Format::heif:
     case Format::otherImage:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/EmbeddedMetadata.h"
+#include "Platform/HeifDecoder.h"
 #include "Platform/ImageProperties.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/PixelImage.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,9 +14,10 @@
 namespace Tessary {
 
 // An image file opened for reading: its type recognised from its content, its properties and
-// XMP values, and decodes of its first image (the primary image of a HEIF file). Nothing decoded
-// is cached: every decode reads the file afresh. JPEG, PNG, TIFF and HEIC/HEIF files are
-// decoded; other image types are recognised and named but not decoded.
+// XMP values, and decodes of its first image (the primary image of a HEIF file). A file of a
+// decoded type is read whole into memory once, when the source is created; its properties,
+// metadata and every decode come from those bytes. No pixels are cached. JPEG, PNG, TIFF and
+// HEIC/HEIF files are decoded; other image types are recognised and named but not decoded.
 //
 // One object is used by one thread at a time; separate objects of the same file are independent.
 // Nothing here writes to stderr, and nothing throws but std::bad_alloc where a small allocation
@@ -22,8 +25,9 @@ namespace Tessary {
 class ImageSource
 {
 public:
-    // Opens the file at the local `path` and reads its first bytes; nullopt when it cannot be
-    // opened or read (missing, a folder, no permission).
+    // Opens the file at the local `path` and reads it (only its first bytes when its type is
+    // not decoded); nullopt when it cannot be opened or read (missing, a folder, no permission).
+    // Throws std::bad_alloc when memory for its bytes runs out.
     static std::optional<ImageSource> create(const QString &path);
 
     const QString &path() const { return m_path; }
@@ -61,15 +65,19 @@ public:
 private:
     enum class Format { jpeg, png, tiff, heif, otherImage, none };
 
-    ImageSource(QString path, std::optional<ImageTypeIdentifier> type);
+    ImageSource(QString path, QByteArray bytes, std::optional<ImageTypeIdentifier> type);
 
+    static Format formatOf(const std::optional<ImageTypeIdentifier> &type);
     const EmbeddedMetadata &metadata() const;
+    const std::optional<HeifDecoder::Info> &heifInfo() const;
     std::optional<QSize> storedSize() const;
 
     QString m_path;
+    QByteArray m_bytes; // the whole file when it is decoded, else its head
     std::optional<ImageTypeIdentifier> m_type;
     Format m_format = Format::none;
     mutable std::optional<EmbeddedMetadata> m_metadata;
+    mutable std::optional<std::optional<HeifDecoder::Info>> m_heifInfo;
 };
 
 } // namespace Tessary

@@ -3,13 +3,9 @@
 #include "Platform/ImageAllocator.h"
 #include "Platform/ImageTransforms.h"
 
-#include <QFile>
-
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -55,17 +51,12 @@ void watchInput(j_common_ptr info)
         exitOnError(info);
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 struct Decompressor
 {
     jpeg_decompress_struct info{};
     ErrorManager errors;
     jpeg_progress_mgr progress{};
-    std::unique_ptr<std::FILE, FileCloser> file;
+    QByteArrayView bytes;
     JOCTET *icc = nullptr;
     unsigned int iccLength = 0;
 
@@ -90,7 +81,10 @@ bool readHeader(Decompressor &d)
     jpeg_create_decompress(&d.info);
     d.progress.progress_monitor = watchInput;
     d.info.progress = &d.progress;
-    jpeg_stdio_src(&d.info, d.file.get());
+    // The whole file in memory also keeps libjpeg-turbo on its fast Huffman path, which needs a
+    // few kilobytes of input ahead of each MCU (a stdio source holds only 4 KB).
+    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char *>(d.bytes.data()),
+                 static_cast<unsigned long>(d.bytes.size()));
     jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
         return false;
@@ -178,11 +172,11 @@ std::optional<ColorProfile> convertCmyk(QImage &image, bool inverted, const std:
     return std::nullopt;
 }
 
-std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     Decompressor d;
-    d.file.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
-    if (!d.file || !readHeader(d))
+    d.bytes = bytes;
+    if (bytes.isEmpty() || !readHeader(d))
         return std::nullopt;
     const QSize stored(int(d.info.image_width), int(d.info.image_height));
     if (stored != expectedSize || stored.isEmpty())
@@ -218,49 +212,46 @@ quint16 bigEndian16(const uchar *p)
 
 } // namespace
 
-std::optional<QSize> storedSize(const QString &path)
+std::optional<QSize> storedSize(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return std::nullopt;
-    uchar start[2];
-    if (file.read(reinterpret_cast<char *>(start), 2) != 2 || start[0] != 0xFF || start[1] != 0xD8)
-        return std::nullopt;
+    qsizetype at = 2;
     for (;;) {
-        uchar marker = 0;
-        if (!file.getChar(reinterpret_cast<char *>(&marker)) || marker != 0xFF)
+        if (at >= size || data[at] != 0xFF)
             return std::nullopt;
         // A marker may be preceded by any number of fill bytes.
-        while (marker == 0xFF) {
-            if (!file.getChar(reinterpret_cast<char *>(&marker)))
-                return std::nullopt;
-        }
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return std::nullopt;
+        const uchar marker = data[at++];
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
             continue; // markers without a segment
         if (marker == 0xD9 || marker == 0xDA)
             return std::nullopt; // end of image or start of scan before any frame header
-        uchar header[7];
-        if (file.read(reinterpret_cast<char *>(header), 2) != 2)
+        if (size - at < 2)
             return std::nullopt;
-        const quint16 length = bigEndian16(header);
+        const quint16 length = bigEndian16(data + at);
         if (length < 2)
             return std::nullopt;
         const bool isFrameHeader
             = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isFrameHeader) {
-            if (length < 7 || file.read(reinterpret_cast<char *>(header + 2), 5) != 5)
+            if (length < 7 || size - at < 7)
                 return std::nullopt;
-            return QSize(bigEndian16(header + 5), bigEndian16(header + 3));
+            return QSize(bigEndian16(data + at + 5), bigEndian16(data + at + 3));
         }
-        if (!file.seek(file.pos() + length - 2))
-            return std::nullopt;
+        at += length;
     }
 }
 
-std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     try {
-        return decodeFile(path, expectedSize, maximumDimension);
+        return decodeBytes(bytes, expectedSize, maximumDimension);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

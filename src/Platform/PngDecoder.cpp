@@ -2,12 +2,8 @@
 
 #include "Platform/ImageTransforms.h"
 
-#include <QFile>
-
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include <png.h>
@@ -23,20 +19,26 @@ namespace {
 
 void dropWarning(png_structp, png_const_charp) { }
 
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 struct Reader
 {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    QByteArrayView bytes;
+    qsizetype position = 0;
     bool hasAlpha = false;
 
     ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
+
+// libpng's input: the file's bytes; reading past their end is an error, as at the end of a file.
+void readBytes(png_structp png, png_bytep data, size_t length)
+{
+    auto *r = static_cast<Reader *>(png_get_io_ptr(png));
+    if (length > size_t(r->bytes.size() - r->position))
+        png_error(png, "Read past the end of the file");
+    std::memcpy(data, r->bytes.data() + r->position, length);
+    r->position += qsizetype(length);
+}
 
 // The two stages that call into libpng keep no C++ objects of their own, so that a longjmp out
 // of libpng skips no destructor.
@@ -44,7 +46,7 @@ bool readHeader(Reader &r)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
-    png_init_io(r.png, r.file.get());
+    png_set_read_fn(r.png, &r, readBytes);
     // Text and EXIF are read through exiv2, never here. libpng would buffer each such chunk whole
     // at the length it declares (it only warns when that exceeds its limit): gigabytes for a file
     // of a few bytes. Skipped chunks are read past in small pieces.
@@ -72,12 +74,10 @@ bool readPixels(Reader &r, png_bytepp rows)
     return true;
 }
 
-std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     Reader r;
-    r.file.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
-    if (!r.file)
-        return std::nullopt;
+    r.bytes = bytes;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, exitOnError, dropWarning);
     if (!r.png)
         return std::nullopt;
@@ -127,14 +127,11 @@ quint32 bigEndian32(const uchar *p)
 
 } // namespace
 
-std::optional<QSize> storedSize(const QString &path)
+std::optional<QSize> storedSize(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (bytes.size() < 24)
         return std::nullopt;
-    uchar head[24];
-    if (file.read(reinterpret_cast<char *>(head), sizeof head) != qint64(sizeof head))
-        return std::nullopt;
+    const auto *head = reinterpret_cast<const uchar *>(bytes.data());
     if (std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0
         || bigEndian32(head + 8) < 13)
         return std::nullopt;
@@ -146,10 +143,10 @@ std::optional<QSize> storedSize(const QString &path)
     return QSize(int(width), int(height));
 }
 
-std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     try {
-        return decodeFile(path, expectedSize, maximumDimension);
+        return decodeBytes(bytes, expectedSize, maximumDimension);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

@@ -2,9 +2,8 @@
 
 #include "Platform/ImageTransforms.h"
 
-#include <QFile>
-#include <QFileInfo>
-
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -27,9 +26,77 @@ struct TiffCloser
 {
     void operator()(TIFF *tiff) const { TIFFClose(tiff); }
 };
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
-TiffHandle openTiff(const QString &path)
+// The file's bytes as libtiff's input: reads and seeks as on a file that cannot be written.
+struct MemoryStream
+{
+    QByteArrayView bytes;
+    toff_t position = 0;
+};
+
+tmsize_t readStream(thandle_t handle, void *data, tmsize_t length)
+{
+    auto *stream = static_cast<MemoryStream *>(handle);
+    const auto size = toff_t(stream->bytes.size());
+    if (length <= 0 || stream->position >= size)
+        return 0;
+    const tmsize_t count = tmsize_t(qMin<toff_t>(toff_t(length), size - stream->position));
+    std::memcpy(data, stream->bytes.data() + stream->position, size_t(count));
+    stream->position += toff_t(count);
+    return count;
+}
+
+tmsize_t writeStream(thandle_t, void *, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekStream(thandle_t handle, toff_t offset, int whence)
+{
+    auto *stream = static_cast<MemoryStream *>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = stream->position;
+    else if (whence == SEEK_END)
+        base = toff_t(stream->bytes.size());
+    else if (whence != SEEK_SET)
+        return toff_t(-1);
+    // libtiff passes negative offsets as their two's complement; wrapping below zero is an error.
+    const toff_t target = base + offset;
+    if (whence != SEEK_SET && int64_t(offset) < 0 && target > base)
+        return toff_t(-1);
+    stream->position = target;
+    return target;
+}
+
+int closeStream(thandle_t)
+{
+    return 0;
+}
+
+toff_t streamSize(thandle_t handle)
+{
+    return toff_t(static_cast<MemoryStream *>(handle)->bytes.size());
+}
+
+int mapNothing(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapNothing(thandle_t, void *, toff_t) { }
+
+// The stream outlives the TIFF that reads from it.
+struct OpenedTiff
+{
+    std::unique_ptr<MemoryStream> stream;
+    std::unique_ptr<TIFF, TiffCloser> tiff;
+
+    TIFF *get() const { return tiff.get(); }
+    explicit operator bool() const { return bool(tiff); }
+};
+
+OpenedTiff openTiff(QByteArrayView bytes)
 {
     // Codecs inside libtiff may still report through the process-wide handlers.
     static std::once_flag once;
@@ -38,16 +105,19 @@ TiffHandle openTiff(const QString &path)
         TIFFSetWarningHandler(nullptr);
     });
 
+    OpenedTiff opened;
+    opened.stream = std::make_unique<MemoryStream>(MemoryStream{bytes, 0});
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     if (!options)
-        return nullptr;
+        return opened;
     TIFFOpenOptionsSetErrorHandlerExtR(options, dropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, dropMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, s_maximumSingleAllocation);
-    // "m": read, not memory-map, so that a file truncated under us gives an error, not SIGBUS.
-    TiffHandle tiff(TIFFOpenExt(QFile::encodeName(path).constData(), "rm", options));
+    // "m": strips are copied out of the bytes as from a file, never used in place.
+    opened.tiff.reset(TIFFClientOpenExt("image.tif", "rm", opened.stream.get(), readStream, writeStream, seekStream,
+                                        closeStream, streamSize, mapNothing, unmapNothing, options));
     TIFFOpenOptionsFree(options);
-    return tiff;
+    return opened;
 }
 
 std::optional<QSize> sizeOf(TIFF *tiff)
@@ -61,14 +131,14 @@ std::optional<QSize> sizeOf(TIFF *tiff)
     return QSize(int(width), int(height));
 }
 
-std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
-    const TiffHandle tiff = openTiff(path);
+    const OpenedTiff tiff = openTiff(bytes);
     if (!tiff || sizeOf(tiff.get()) != expectedSize || expectedSize.isEmpty())
         return std::nullopt;
 
     // A file cut short loses strips or tiles from its end: refuse it before allocating the image.
-    const qint64 fileSize = QFileInfo(path).size();
+    const qint64 fileSize = bytes.size();
     const uint32_t strileCount
         = TIFFIsTiled(tiff.get()) ? TIFFNumberOfTiles(tiff.get()) : TIFFNumberOfStrips(tiff.get());
     for (uint32_t strile = 0; strile < strileCount; ++strile) {
@@ -119,24 +189,24 @@ std::optional<PixelImage> decodeFile(const QString &path, QSize expectedSize, in
 
 } // namespace
 
-int imageCount(const QString &path)
+int imageCount(QByteArrayView bytes)
 {
-    const TiffHandle tiff = openTiff(path);
+    const OpenedTiff tiff = openTiff(bytes);
     return tiff ? int(TIFFNumberOfDirectories(tiff.get())) : 0;
 }
 
-std::optional<QSize> storedSize(const QString &path)
+std::optional<QSize> storedSize(QByteArrayView bytes)
 {
-    const TiffHandle tiff = openTiff(path);
+    const OpenedTiff tiff = openTiff(bytes);
     if (!tiff)
         return std::nullopt;
     return sizeOf(tiff.get());
 }
 
-std::optional<PixelImage> decode(const QString &path, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
     try {
-        return decodeFile(path, expectedSize, maximumDimension);
+        return decodeBytes(bytes, expectedSize, maximumDimension);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

@@ -3,10 +3,8 @@
 #include "Support/PeakResidentSize.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,15 +40,10 @@ QByteArray truncatedProgressiveJpeg(quint16 width, quint16 height)
 // few hundred bytes is refused before libjpeg fills them in.
 TEST(JpegDecoderTest, AProgressiveFileThatEndsEarlyIsRefusedBeforeItsCoefficientsFillMemory)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cut.jpg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(truncatedProgressiveJpeg(50000, 4000));
-    file.close();
-    ASSERT_EQ(JpegDecoder::storedSize(path), QSize(50000, 4000));
+    const QByteArray bytes = truncatedProgressiveJpeg(50000, 4000);
+    ASSERT_EQ(JpegDecoder::storedSize(bytes), QSize(50000, 4000));
 
     const long before = peakResidentKilobytes();
-    EXPECT_FALSE(JpegDecoder::decode(path, QSize(50000, 4000), 280));
+    EXPECT_FALSE(JpegDecoder::decode(bytes, QSize(50000, 4000), 280));
     EXPECT_LT(peakResidentKilobytes() - before, 256 * 1024);
 }

@@ -4,8 +4,6 @@
 #include "Support/PeakResidentSize.h"
 #include "Support/PngChunks.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,17 +26,7 @@ void PrintTo(const ChunkCase &value, std::ostream *os)
 const ChunkCase chunkCases[] = {{"tEXt"}, {"zTXt"}, {"iTXt"}, {"eXIf"}, {"sPLT"}, {"pCAL"}, {"sCAL"}};
 
 class PngDecoderChunkTest : public ::testing::TestWithParam<ChunkCase>
-{
-protected:
-    QString write(const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("photo.png"));
-        EXPECT_TRUE(writeBytes(path, bytes));
-        return path;
-    }
-
-    QTemporaryDir m_dir;
-};
+{ };
 
 } // namespace
 
@@ -46,16 +34,16 @@ protected:
 // and clear that much before finding the file ends.
 TEST_P(PngDecoderChunkTest, ALengthTheFileDoesNotHoldCostsNoMemory)
 {
-    const QString path = write(pngWithAfterHeader(pngChunkStart(GetParam().type, 1'900'000'000)));
+    const QByteArray bytes = pngWithAfterHeader(pngChunkStart(GetParam().type, 1'900'000'000));
     const long before = peakResidentKilobytes();
-    EXPECT_FALSE(PngDecoder::decode(path, QSize(16, 16), 280));
+    EXPECT_FALSE(PngDecoder::decode(bytes, QSize(16, 16), 280));
     EXPECT_LT(peakResidentKilobytes() - before, 256 * 1024);
 }
 
 TEST_P(PngDecoderChunkTest, AWellFormedChunkDoesNotStopTheDecode)
 {
-    const QString path = write(pngWithAfterHeader(pngChunk(GetParam().type, QByteArray("Title\0Kelvra", 12))));
-    const std::optional<PixelImage> decoded = PngDecoder::decode(path, QSize(16, 16), 280);
+    const QByteArray bytes = pngWithAfterHeader(pngChunk(GetParam().type, QByteArray("Title\0Kelvra", 12)));
+    const std::optional<PixelImage> decoded = PngDecoder::decode(bytes, QSize(16, 16), 280);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->image().size(), QSize(16, 16));
 }
