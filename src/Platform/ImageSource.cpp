@@ -61,7 +61,6 @@ std::optional<ImageSource> ImageSource::create(const QString &path)
     // come from these bytes.
     QByteArray bytes(qMax(file.size(), s_headLength), Qt::Uninitialized);
     std::memcpy(bytes.data(), head.constData(), size_t(headLength));
-    head = QByteArray();
     qint64 length = headLength;
     while (length < bytes.size()) {
         const qint64 count = file.read(bytes.data() + length, bytes.size() - length);

@@ -5,6 +5,7 @@
 #include "Support/ImageFixtures.h"
 #include "Support/TestSupport.h"
 
+#include <QFile>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
@@ -507,6 +508,43 @@ TEST_F(ImageSourceTest, FileWithoutMetadataHasOnlyItsSize)
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->keys(), (QStringList{ImagePropertyKey::pixelHeight, ImagePropertyKey::pixelWidth}));
     EXPECT_TRUE(source->xmpValues().isEmpty());
+}
+
+// A photo replaced while it is loaded: its size, metadata and pixels all come from the version
+// that was read, never a mix of two versions.
+TEST_F(ImageSourceTest, SizeMetadataAndPixelsComeFromTheFileAsItWasReadOnce)
+{
+    for (Format format : {Format::jpeg, Format::png, Format::tiff, Format::heic}) {
+        SCOPED_TRACE(fixtureFormatName(format));
+        const QString file = path(QStringLiteral("replaced"));
+        ASSERT_TRUE(writeFixture(format, file, quadrantImage(64, 48)));
+        const bool hasExiv2Metadata = format != Format::heic;
+        if (hasExiv2Metadata) {
+            ASSERT_TRUE(writeMetadata(file, {{QStringLiteral("Exif.Image.Make"), QStringLiteral("First")}}));
+        }
+        const auto source = ImageSource::create(file);
+        ASSERT_TRUE(source);
+
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(writeFixture(format, file, quadrantImage(40, 30)));
+        if (hasExiv2Metadata) {
+            ASSERT_TRUE(writeMetadata(file, {{QStringLiteral("Exif.Image.Make"), QStringLiteral("Second")}}));
+        }
+
+        EXPECT_EQ(source->count(), 1);
+        const auto properties = source->properties();
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->value(ImagePropertyKey::pixelWidth).toDouble(), 64);
+        EXPECT_EQ(properties->value(ImagePropertyKey::pixelHeight).toDouble(), 48);
+        if (hasExiv2Metadata) {
+            EXPECT_EQ(properties->value(ImagePropertyKey::tiffGroup).toMap().value(ImagePropertyKey::tiffMake),
+                      QVariant(QStringLiteral("First")));
+        }
+        const auto image = source->createOrientedImage(1000);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->image().size(), QSize(64, 48));
+        expectQuadrants(image->image(), fixtureFormatName(format));
+    }
 }
 
 // --- Damaged files --------------------------------------------------------------------------
