@@ -290,18 +290,19 @@ inline bool writePhotographicJpeg(const QString &path, int width, int height, in
     return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
-// The whole file at `path`, read with plain stdio; empty when it cannot be read.
-inline std::vector<unsigned char> readFile(const char *path)
+// The whole file at `path`, read with one plain stdio read into an uninitialised buffer, as the
+// product reads it; empty when it cannot be read.
+inline QByteArray readFile(const char *path)
 {
-    std::vector<unsigned char> bytes;
+    QByteArray bytes;
     std::FILE *file = std::fopen(path, "rb");
     if (!file)
         return bytes;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
         if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes.resize(size_t(length));
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            bytes = QByteArray(qsizetype(length), Qt::Uninitialized);
+            if (std::fread(bytes.data(), 1, size_t(bytes.size()), file) != size_t(bytes.size()))
                 bytes.clear();
         }
     }

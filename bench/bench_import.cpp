@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,26 +102,26 @@ void BM_Import_BatchImporter(benchmark::State &state)
         = benchmark::Counter(double(s_fixtures->count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Reads one file and decodes it at 1/8 into a fresh RGBA buffer, as a sidebar image needs.
+// Reads one file and decodes it at 1/8 into a fresh RGBA bitmap, as a sidebar image needs.
 bool decodeEighth(tjhandle decompressor, const std::string &path)
 {
-    const std::vector<unsigned char> bytes = TessaryBench::readFile(path.c_str());
+    const QByteArray bytes = TessaryBench::readFile(path.c_str());
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (bytes.empty()
-        || tjDecompressHeader3(decompressor, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace)
-            != 0)
+    if (bytes.isEmpty()
+        || tjDecompressHeader3(decompressor, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return false;
     const tjscalingfactor factor{1, 8};
-    const int scaledWidth = TJSCALED(width, factor);
-    const int scaledHeight = TJSCALED(height, factor);
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(scaledWidth) * size_t(scaledHeight) * 4]);
-    const bool ok = tjDecompress2(decompressor, bytes.data(), bytes.size(), pixels.get(), scaledWidth, 0, scaledHeight,
-                                  TJPF_RGBA, 0)
-        == 0;
-    benchmark::DoNotOptimize(pixels.get());
+    QImage pixels(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGBA8888_Premultiplied);
+    const bool ok = !pixels.isNull()
+        && tjDecompress2(decompressor, data, size, pixels.bits(), pixels.width(), int(pixels.bytesPerLine()),
+                         pixels.height(), TJPF_RGBA, 0)
+            == 0;
+    benchmark::DoNotOptimize(pixels.constBits());
     return ok;
 }
 
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
         return 1;
     }
     TessaryBench::runWithFloors(int(arguments.size()), const_cast<char **>(arguments.data()),
-                                {{"BM_Import_BatchImporter", "BM_Import_Floor_TurboJpeg_1_8_FourAtATime", 1.3}});
+                                {{"BM_Import_BatchImporter", "BM_Import_Floor_TurboJpeg_1_8_FourAtATime", 1.15}});
     delete s_fixtures;
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,11 @@
 // The photo loader's three decodes (280-pixel sidebar image, 1600-pixel preview, full size) of a
 // 24-megapixel JPEG, each beside its floor in the same run: libjpeg-turbo alone (tjDecompress2)
-// at the scale the loader decodes at, 1/8, 1/2 and 1/1, the file read and a fresh output buffer
-// included, nothing else. And the same three decodes of a 12-megapixel HEIC beside libheif's own
+// at the scale the loader decodes at, 1/8, 1/2 and 1/1, the file read and a fresh output bitmap
+// included, nothing else. The bitmap is allocated as the product allocates it (huge pages for a
+// full-size one) in its pixel format. And the same three decodes of a 12-megapixel HEIC beside libheif's own
 // full decode, the only size it has.
 #include "Imaging/ImageLoader.h"
+#include "Platform/ImageAllocator.h"
 #include "SyntheticPhoto.h"
 
 #include "FloorComparison.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -19,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <libheif/heif.h>
@@ -145,32 +147,31 @@ void check(benchmark::State &state, bool ok, const char *what)
         state.SkipWithError(what);
 }
 
-// Read the file, decode at 1/denominator into a fresh RGBA buffer: the least any JPEG load of
+// Read the file, decode at 1/denominator into a fresh RGBA bitmap: the least any JPEG load of
 // that size can do.
 void turboJpegFloor(benchmark::State &state, int denominator)
 {
     const QByteArray path = QFile::encodeName(s_fixtures->jpegPath);
     const CoreCounter cores(state);
     for (auto _ : state) {
-        const std::vector<unsigned char> bytes = TessaryBench::readFile(path.constData());
+        const QByteArray bytes = TessaryBench::readFile(path.constData());
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const auto size = static_cast<unsigned long>(bytes.size());
         tjhandle decompressor = tjInitDecompress();
         int width = 0;
         int height = 0;
         int subsampling = 0;
         int colorspace = 0;
-        bool ok
-            = tjDecompressHeader3(decompressor, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace)
-            == 0;
+        bool ok = tjDecompressHeader3(decompressor, data, size, &width, &height, &subsampling, &colorspace) == 0;
         const tjscalingfactor factor{1, denominator};
-        const int scaledWidth = TJSCALED(width, factor);
-        const int scaledHeight = TJSCALED(height, factor);
-        std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(scaledWidth) * size_t(scaledHeight) * 4]);
-        ok = ok
-            && tjDecompress2(decompressor, bytes.data(), bytes.size(), pixels.get(), scaledWidth, 0, scaledHeight,
-                             TJPF_RGBA, 0)
+        QImage pixels = ImageAllocator::allocate(TJSCALED(width, factor), TJSCALED(height, factor),
+                                                 QImage::Format_RGBA8888_Premultiplied);
+        ok = ok && !pixels.isNull()
+            && tjDecompress2(decompressor, data, size, pixels.bits(), pixels.width(), int(pixels.bytesPerLine()),
+                             pixels.height(), TJPF_RGBA, 0)
                 == 0;
         tjDestroy(decompressor);
-        benchmark::DoNotOptimize(pixels.get());
+        benchmark::DoNotOptimize(pixels.constBits());
         check(state, ok, "tjDecompress2 failed");
     }
 }
@@ -307,9 +308,9 @@ int main(int argc, char **argv)
     }
     TessaryBench::runWithFloors(int(arguments.size()), const_cast<char **>(arguments.data()),
                                 {
-                                    {"BM_Jpeg280_Loader", "BM_Jpeg280_Floor_TurboJpeg_1_8", 1.25},
-                                    {"BM_Jpeg1600_Loader", "BM_Jpeg1600_Floor_TurboJpeg_1_2", 1.25},
-                                    {"BM_JpegFull_Loader", "BM_JpegFull_Floor_TurboJpeg_1_1", 1.25},
+                                    {"BM_Jpeg280_Loader", "BM_Jpeg280_Floor_TurboJpeg_1_8", 1.15},
+                                    {"BM_Jpeg1600_Loader", "BM_Jpeg1600_Floor_TurboJpeg_1_2", 1.15},
+                                    {"BM_JpegFull_Loader", "BM_JpegFull_Floor_TurboJpeg_1_1", 1.15},
                                     {"BM_Heic280_Loader", "BM_Heic_Floor_LibheifDecode", 1.25},
                                     {"BM_Heic1600_Loader", "BM_Heic_Floor_LibheifDecode", 1.25},
                                     {"BM_HeicFull_Loader", "BM_Heic_Floor_LibheifDecode", 1.25},
