@@ -472,7 +472,8 @@ void ContentView::placeToolbarUnderlay()
 {
     // The backdrop runs on under the toolbar, over the preview column's width.
     const int left = m_previewPane->mapTo(this, QPoint(0, 0)).x() - m_toolbar->x();
-    m_toolbar->setUnderlay(left, m_previewPane->width(), color(m_previewPane->backdrop()));
+    const PreviewBackdrop backdrop = m_previewPane->backdrop();
+    m_toolbar->setUnderlay(left, m_previewPane->width(), color(backdrop), primaryForegroundColor(backdrop));
 }
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)

@@ -97,14 +97,31 @@ bool MainToolbar::eventFilter(QObject *watched, QEvent *event)
     return QToolBar::eventFilter(watched, event);
 }
 
-void MainToolbar::setUnderlay(int left, int width, const QColor &color)
+void MainToolbar::setUnderlay(int left, int width, const QColor &color, const QColor &textColor)
 {
     const QRect band(left, 0, std::max(0, width), QWIDGETSIZE_MAX);
-    if (band == m_underlay && color == m_underlayColor)
+    if (band == m_underlay && color == m_underlayColor && textColor == m_underlayTextColor)
         return;
     m_underlay = band;
     m_underlayColor = color;
+    m_underlayTextColor = textColor;
+    applyTitleColor();
     update();
+}
+
+void MainToolbar::applyTitleColor()
+{
+    // The window's text colour would vanish on a backdrop unlike the appearance (dark on black).
+    const int centre = m_title->mapTo(this, m_title->rect().center()).x();
+    const bool overBand = m_underlayTextColor.isValid() && centre >= m_underlay.left() && centre <= m_underlay.right();
+    if (!overBand) {
+        if (m_title->testAttribute(Qt::WA_SetPalette))
+            m_title->setPalette(QPalette());
+        return;
+    }
+    QPalette colors = m_title->palette();
+    colors.setColor(QPalette::WindowText, m_underlayTextColor);
+    m_title->setPalette(colors);
 }
 
 void MainToolbar::paintEvent(QPaintEvent *event)
@@ -145,6 +162,7 @@ void MainToolbar::placeItems()
     const int x = std::clamp(centredLeft, left, std::max(left, right - width));
     const int height = m_title->sizeHint().height();
     m_title->setGeometry(x, area.top() + (area.height() - height) / 2, width, height);
+    applyTitleColor();
 }
 
 } // namespace Tessary

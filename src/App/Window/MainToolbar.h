@@ -39,8 +39,9 @@ public:
     void addTrailingControl(QWidget *control);
 
     // A band of the bar, from x `left` for `width` px (bar coordinates), drawn in `color` under the
-    // items: the preview's backdrop runs on under the bar above the preview column.
-    void setUnderlay(int left, int width, const QColor &color);
+    // items: the preview's backdrop runs on under the bar above the preview column. The title,
+    // when it stands over the band, is drawn in `textColor` so that it reads on it.
+    void setUnderlay(int left, int width, const QColor &color, const QColor &textColor);
 
     AppWordmark *wordmark() const { return m_wordmark; }
     QLabel *titleLabel() const { return m_title; }
@@ -55,6 +56,7 @@ protected:
 
 private:
     void placeItems();
+    void applyTitleColor();
 
     QWidget *m_content = nullptr;
     AppWordmark *m_wordmark = nullptr;
@@ -64,6 +66,7 @@ private:
     AddPhotosMenuButton *m_addMenu = nullptr;
     QRect m_underlay;
     QColor m_underlayColor;
+    QColor m_underlayTextColor;
 };
 
 } // namespace Tessary

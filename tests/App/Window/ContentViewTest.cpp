@@ -555,7 +555,19 @@ TEST_F(ContentViewTest, TheBackdropRunsOnUnderTheToolbarAboveThePreview)
     const int sidebarX = view->sidebar()->mapTo(view.get(), QPoint(view->sidebar()->width() / 2, 0)).x();
     EXPECT_NE(drawn.pixelColor(sidebarX, barTop + 1).name().toStdString(), black.name().toStdString());
 
+    // The title over the band reads on it, also in the light appearance on the black backdrop.
+    view->setPalette(Palette::forScheme(ColorScheme::light));
+    emit view->previewPane()->backdropEdited(PreviewBackdrop::black);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(toolbar->titleLabel()->palette().color(QPalette::WindowText),
+              primaryForegroundColor(PreviewBackdrop::black));
+    emit view->previewPane()->backdropEdited(PreviewBackdrop::white);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(toolbar->titleLabel()->palette().color(QPalette::WindowText),
+              primaryForegroundColor(PreviewBackdrop::white));
+
     // It follows the backdrop and the column's width.
+    view->setPalette(Palette::forScheme(ColorScheme::dark));
     emit view->previewPane()->backdropEdited(PreviewBackdrop::gray);
     const QImage gray = view->grab().toImage();
     EXPECT_EQ(gray.pixelColor(pane.left() + 4, barTop + 1).name().toStdString(),
