@@ -1,6 +1,12 @@
 #include "Platform/ImageTransforms.h"
 
+#include "Platform/ImageAllocator.h"
+#include "Platform/RowBands.h"
+
+#include <QColorSpace>
 #include <QTransform>
+
+#include <algorithm>
 
 namespace Tessary::ImageTransforms {
 
@@ -23,7 +29,9 @@ QImage resampled(const QImage &image, QSize size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage oriented(const QImage &image, int orientation)
+namespace {
+
+QImage orientedByQt(const QImage &image, int orientation)
 {
     const auto turned = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees)); };
     switch (orientation) {
@@ -44,6 +52,76 @@ QImage oriented(const QImage &image, int orientation)
     default:
         return image;
     }
+}
+
+// Square blocks of pixels for the turns: a block's source rows stay in the cache while its
+// columns become rows.
+constexpr int s_blockSide = 64;
+
+// One pass over 32-bit pixels into `upright`: output pixel (u, v) is stored pixel (x, y).
+void orient32(const QImage &stored, QImage &upright, int orientation)
+{
+    const int width = stored.width();
+    const int height = stored.height();
+    const uchar *source = stored.constBits();
+    const qsizetype sourceStride = stored.bytesPerLine();
+    uchar *target = upright.bits();
+    const qsizetype targetStride = upright.bytesPerLine();
+    const int outWidth = upright.width();
+    const auto sourceRow = [=](int y) { return reinterpret_cast<const quint32 *>(source + y * sourceStride); };
+    const auto targetRow = [=](int v) { return reinterpret_cast<quint32 *>(target + v * targetStride); };
+
+    RowBands::run(
+        outWidth, upright.height(), s_blockSide,
+        [=](int firstRow, int endRow) {
+            if (orientation <= 4) {
+                // Rows stay rows: y = v or H-1-v, x = u or W-1-u.
+                for (int v = firstRow; v < endRow; ++v) {
+                    const quint32 *in = sourceRow(orientation == 2 ? v : height - 1 - v);
+                    quint32 *out = targetRow(v);
+                    if (orientation == 4)
+                        std::copy_n(in, width, out);
+                    else
+                        std::reverse_copy(in, in + width, out);
+                }
+                return true;
+            }
+            // Columns become rows: x = v or W-1-v, y = u or H-1-u.
+            const bool columnFromLeft = orientation == 5 || orientation == 6;
+            const bool rowFromTop = orientation == 5 || orientation == 8;
+            for (int firstU = 0; firstU < outWidth; firstU += s_blockSide) {
+                const int endU = std::min(outWidth, firstU + s_blockSide);
+                for (int v = firstRow; v < endRow; ++v) {
+                    const int x = columnFromLeft ? v : width - 1 - v;
+                    quint32 *out = targetRow(v);
+                    for (int u = firstU; u < endU; ++u)
+                        out[u] = sourceRow(rowFromTop ? u : height - 1 - u)[x];
+                }
+            }
+            return true;
+        },
+        RowBands::memoryBoundParallelFromPixels);
+}
+
+} // namespace
+
+QImage oriented(const QImage &image, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || image.isNull())
+        return image;
+    if (image.depth() != 32)
+        return orientedByQt(image, orientation);
+    // The turned copy is allocated as a decode is (huge pages when it is large) and written once.
+    const bool swaps = orientation >= 5;
+    QImage upright = ImageAllocator::allocate(swaps ? image.height() : image.width(),
+                                              swaps ? image.width() : image.height(), image.format());
+    if (upright.isNull())
+        return QImage();
+    upright.setColorSpace(image.colorSpace());
+    upright.setDotsPerMeterX(image.dotsPerMeterX());
+    upright.setDotsPerMeterY(image.dotsPerMeterY());
+    orient32(image, upright, orientation);
+    return upright;
 }
 
 } // namespace Tessary::ImageTransforms

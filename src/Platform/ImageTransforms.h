@@ -17,7 +17,9 @@ QImage resampled(const QImage &image, QSize size);
 // `image` turned upright from how it is stored under an EXIF/TIFF orientation: 2 mirrors it
 // left to right, 3 turns it by 180°, 4 mirrors it top to bottom, 5 transposes it, 6 turns it 90°
 // clockwise, 7 transverses it, 8 turns it 90° counter-clockwise; any other value leaves it as it
-// is. A null image when memory runs out.
+// is. 32-bit images are turned in one pass into a bitmap allocated as ImageAllocator does, in bands
+// on the pool when large; other formats by QImage's own transforms. A null image when memory runs
+// out.
 QImage oriented(const QImage &image, int orientation);
 
 } // namespace Tessary::ImageTransforms

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <functional>
 
@@ -633,5 +634,81 @@ TEST(ImageTransformsTest, BoundedSizeRoundsTheShorterSideAndNeverEnlarges)
     EXPECT_EQ(ImageTransforms::boundedSize({200, 100}, 280), QSize(200, 100));
     EXPECT_EQ(ImageTransforms::boundedSize({280, 280}, 280), QSize(280, 280));
 }
+
+struct OrientCase
+{
+    const char *name;
+    int width;
+    int height;
+    int orientation;
+};
+
+void PrintTo(const OrientCase &value, std::ostream *os)
+{
+    *os << value.name;
+}
+
+class ImageTransformsOrientTest : public ::testing::TestWithParam<OrientCase>
+{ };
+
+// Every pixel its own value, so that any pixel out of place shows.
+QImage numberedImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = (quint32(y) * 65536u + quint32(x)) | 0xFF000000u;
+    }
+    return image;
+}
+
+// Qt's own turns and mirrors, as an image editor applies the orientations.
+QImage orientedByQt(const QImage &image, int orientation)
+{
+    const auto turned = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees)); };
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return turned(90).mirrored(true, false);
+    case 6:
+        return turned(90);
+    case 7:
+        return turned(90).mirrored(false, true);
+    case 8:
+        return turned(270);
+    default:
+        return image;
+    }
+}
+
+// Small images are turned on the calling thread; large ones in bands on the pool. Neither side
+// is a multiple of the blocks the turns work in.
+TEST_P(ImageTransformsOrientTest, TurnsAndMirrorsAsQtDoes)
+{
+    const OrientCase c = GetParam();
+    const QImage stored = numberedImage(c.width, c.height);
+    const QImage upright = ImageTransforms::oriented(stored, c.orientation);
+    const QImage expected = orientedByQt(stored, c.orientation);
+    ASSERT_EQ(upright.size(), expected.size());
+    ASSERT_EQ(upright.format(), stored.format());
+    EXPECT_TRUE(upright == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ImageTransformsOrientTest,
+                         ::testing::Values(OrientCase{"Small2", 131, 67, 2}, OrientCase{"Small3", 131, 67, 3},
+                                           OrientCase{"Small4", 131, 67, 4}, OrientCase{"Small5", 131, 67, 5},
+                                           OrientCase{"Small6", 131, 67, 6}, OrientCase{"Small7", 131, 67, 7},
+                                           OrientCase{"Small8", 131, 67, 8}, OrientCase{"Large3", 4097, 2049, 3},
+                                           OrientCase{"Large5", 4097, 2049, 5}, OrientCase{"Large6", 4097, 2049, 6},
+                                           OrientCase{"Large7", 4097, 2049, 7}, OrientCase{"Large8", 4097, 2049, 8}),
+                         [](const ::testing::TestParamInfo<OrientCase> &param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
