@@ -315,7 +315,7 @@ ColorProfile ImageRenderer::outputColorSpace(const PixelImage &source, OutputCol
     case OutputColorProfile::displayP3:
         return ColorProfile::displayP3();
     case OutputColorProfile::preserveSource:
-        return source.profile() && source.profile()->isValid() ? *source.profile() : ColorProfile::sRGB();
+        return source.profileOrSRGB();
     }
     return ColorProfile::sRGB();
 }

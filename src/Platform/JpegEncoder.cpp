@@ -1,5 +1,9 @@
 #include "Platform/JpegEncoder.h"
 
+#include "Platform/ExifBlock.h"
+#include "Platform/ImageEncodingError.h"
+#include "Platform/OutputFile.h"
+
 #include <QList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -22,6 +26,10 @@ namespace {
 constexpr int s_restartCycle = 8;
 // Below this many pixels one band is faster than handing bands to threads.
 constexpr qint64 s_parallelFromPixels = 1 << 20;
+// From this libjpeg quality up, chroma is kept at full resolution.
+constexpr int s_fullChromaQuality = 95;
+// One APP1 marker holds at most 65533 bytes, "Exif\0\0" included.
+constexpr qsizetype s_maximumExifBlock = 65533 - 6;
 
 // libjpeg reports errors by longjmp; the frames it jumps over hold plain data only.
 struct ErrorManager
@@ -156,6 +164,34 @@ QList<Band> bandsFor(const JpegEncodingJob &job, int bandCount)
 }
 
 } // namespace
+
+void JpegEncoder::write(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
+{
+    constexpr ImageFileFormat format = ImageFileFormat::jpeg;
+    const QByteArray exifBlock = ExifBlock::build(options.metadata, format);
+    if (exifBlock.size() > s_maximumExifBlock)
+        throw ImageEncodingError(format, QStringLiteral("the EXIF block does not fit into one APP1 marker"));
+
+    const int quality = options.codecQuality();
+    JpegEncodingJob job;
+    job.pixels = image.image().constBits();
+    job.stride = image.image().bytesPerLine();
+    job.width = image.width();
+    job.height = image.height();
+    job.quality = std::max(1, quality);
+    job.fullChroma = quality >= s_fullChromaQuality;
+    job.app1 = QByteArray("Exif\0\0", 6) + exifBlock;
+    job.icc = image.profileOrSRGB().icc();
+
+    FILE *stream = file.stream(format);
+    const auto sink = [stream](const char *data, qsizetype size) {
+        return std::fwrite(data, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
+    };
+    QByteArray message;
+    if (!encode(job, bandCountFor(job), sink, &message))
+        throw ImageEncodingError(format, file.failureText(QString::fromLocal8Bit(message)));
+    file.close(format);
+}
 
 int JpegEncoder::bandCountFor(const JpegEncodingJob &job)
 {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Platform/ImageEncodingOptions.h"
+#include "Platform/PixelImage.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <functional>
 
 namespace Tessary {
+
+class OutputFile;
 
 // What one baseline JPEG is made of: RGBA rows (the fourth byte is skipped) and the markers.
 struct JpegEncodingJob
@@ -33,6 +38,15 @@ struct JpegEncodingJob
 class JpegEncoder
 {
 public:
+    // Writes `image` as a JPEG file (the part of ImageDestination::write for this format), straight
+    // from the RGBA rows: quality mapped onto 1–100; chroma 4:2:0 below quality 0.95, 4:4:4 from
+    // there up (where colour detail is what the user pays for); the EXIF block in APP1, the ICC
+    // profile in APP2, split into chunks when larger than one marker. A large image is encoded in
+    // bands (see encode()). JPEG has no alpha: the colour channels are written as they are, which
+    // for premultiplied pixels is the image over black. Framed canvases are opaque, so exports
+    // never show this. Throws ImageEncodingError.
+    static void write(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options);
+
     // Receives the file's bytes in order; returns false to stop (a write failed).
     using Sink = std::function<bool(const char *data, qsizetype size)>;
 

@@ -9,4 +9,9 @@ PixelImage::PixelImage(QImage image, std::optional<ColorProfile> profile)
     , m_profile(std::move(profile))
 { }
 
+const ColorProfile &PixelImage::profileOrSRGB() const
+{
+    return m_profile && m_profile->isValid() ? *m_profile : ColorProfile::sRGB();
+}
+
 } // namespace Tessary

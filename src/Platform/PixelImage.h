@@ -21,6 +21,8 @@ public:
 
     const QImage &image() const { return m_image; }
     const std::optional<ColorProfile> &profile() const { return m_profile; }
+    // The profile the pixels are in: their own when it is valid, sRGB's otherwise.
+    const ColorProfile &profileOrSRGB() const;
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     bool isNull() const { return m_image.isNull(); }

@@ -1,15 +1,22 @@
 #include "Platform/PngEncoder.h"
+
+#include "Platform/ExifBlock.h"
+#include "Platform/ImageEncodingError.h"
+#include "Platform/OutputFile.h"
 #include "Platform/PixelRows.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include <png.h>
 #include <zlib.h>
 
 namespace Tessary {
@@ -20,6 +27,8 @@ constexpr qint64 s_parallelFromPixels = 1 << 20;
 constexpr int s_minimumBandRows = 64;
 constexpr uchar s_filterSub = 1;
 constexpr uchar s_filterPaeth = 4;
+// IDAT chunks of at most this many bytes each.
+constexpr qsizetype s_chunkBytes = 1 << 20;
 
 // Premultiplied RGBA to straight RGBA, or RGB without the fourth byte.
 void packRow(const uchar *source, uchar *target, int width, bool alpha)
@@ -144,7 +153,129 @@ void compressBand(const PngImageRows &rows, int firstRow, int rowCount, bool las
         out.clear();
 }
 
+struct PngJob
+{
+    PngImageRows rows;
+    const uchar *icc = nullptr;
+    unsigned iccSize = 0;
+    const char *iccName = nullptr;
+    const uchar *exif = nullptr;
+    unsigned exifSize = 0;
+    const QByteArray *imageData = nullptr; // the zlib stream, in pieces
+    qsizetype imageDataPieces = 0;
+};
+
+struct PngErrorState
+{
+    char message[256];
+};
+
+[[noreturn]] void pngError(png_structp png, png_const_charp text)
+{
+    auto *state = static_cast<PngErrorState *>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "libpng error");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+// libpng writes the signature and the chunks before the image; the image data, compressed
+// already (compressedRows), goes in as IDAT chunks of its own, then IEND. png_write_end would refuse a
+// file whose IDATs it did not write itself.
+bool compressPng(FILE *file, const PngJob &job, char *message, size_t messageSize)
+{
+    PngErrorState state;
+    std::snprintf(state.message, sizeof state.message, "libpng could not start");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
+    if (!png) {
+        std::snprintf(message, messageSize, "%s", state.message);
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(message, messageSize, "libpng could not start");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        std::snprintf(message, messageSize, "%s", state.message);
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_benign_errors(png, 1);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(job.rows.width), static_cast<png_uint_32>(job.rows.height), 8,
+                 job.rows.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_iCCP(png, info, job.iccName, PNG_COMPRESSION_TYPE_BASE, job.icc, job.iccSize);
+    if (!png_get_valid(png, info, PNG_INFO_iCCP)) {
+        std::snprintf(message, messageSize, "libpng refused the colour profile");
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_eXIf_1(png, info, job.exifSize, const_cast<png_bytep>(job.exif));
+    png_write_info(png, info);
+    static constexpr png_byte idat[5] = "IDAT";
+    static constexpr png_byte iend[5] = "IEND";
+    for (qsizetype i = 0; i < job.imageDataPieces; ++i) {
+        const QByteArray &piece = job.imageData[i];
+        for (qsizetype at = 0; at < piece.size(); at += s_chunkBytes)
+            png_write_chunk(png, idat, reinterpret_cast<png_const_bytep>(piece.constData()) + at,
+                            static_cast<size_t>(std::min(s_chunkBytes, piece.size() - at)));
+    }
+    png_write_chunk(png, iend, nullptr, 0);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// An iCCP name: 1 to 79 printable Latin-1 characters.
+QByteArray pngProfileName(const QString &name)
+{
+    QByteArray result;
+    for (const QChar character : name) {
+        const char16_t code = character.unicode();
+        if (result.size() == 79)
+            break;
+        if ((code >= 0x20 && code <= 0x7e) || (code >= 0xa1 && code <= 0xff))
+            result.append(static_cast<char>(code));
+    }
+    result = result.simplified();
+    return result.isEmpty() ? QByteArrayLiteral("ICC profile") : result;
+}
+
 } // namespace
+
+void PngEncoder::write(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options)
+{
+    constexpr ImageFileFormat format = ImageFileFormat::png;
+    const QByteArray exifBlock = ExifBlock::build(options.metadata, format);
+    const ColorProfile &profile = image.profileOrSRGB();
+    const QByteArray &icc = profile.icc();
+    const QByteArray iccName = pngProfileName(profile.name());
+
+    PngJob job;
+    job.rows.pixels = image.image().constBits();
+    job.rows.stride = image.image().bytesPerLine();
+    job.rows.width = image.width();
+    job.rows.height = image.height();
+    job.rows.alpha = !isOpaque(image.image());
+    job.icc = reinterpret_cast<const uchar *>(icc.constData());
+    job.iccSize = static_cast<unsigned>(icc.size());
+    job.iccName = iccName.constData();
+    job.exif = reinterpret_cast<const uchar *>(exifBlock.constData());
+    job.exifSize = static_cast<unsigned>(exifBlock.size());
+    QByteArray compressMessage;
+    const QList<QByteArray> imageData = compressedRows(job.rows, bandCountFor(job.rows), &compressMessage);
+    if (imageData.isEmpty())
+        throw ImageEncodingError(format, QString::fromLocal8Bit(compressMessage));
+    job.imageData = imageData.constData();
+    job.imageDataPieces = imageData.size();
+
+    char message[256] = {};
+    if (!compressPng(file.stream(format), job, message, sizeof message))
+        throw ImageEncodingError(format, file.failureText(QString::fromLocal8Bit(message)));
+    file.close(format);
+}
 
 int PngEncoder::bandCountFor(const PngImageRows &rows)
 {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Platform/ImageEncodingOptions.h"
+#include "Platform/PixelImage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
 namespace Tessary {
+
+class OutputFile;
 
 // The rows of a PNG image: premultiplied RGBA rows in, written as straight RGBA when `alpha`,
 // else as RGB (the fourth byte dropped).
@@ -26,6 +31,13 @@ struct PngImageRows
 class PngEncoder
 {
 public:
+    // Writes `image` as a PNG file (the part of ImageDestination::write for this format) with
+    // libpng: zlib level 1 with the Sub and Paeth filters, several times faster than the default
+    // level for files a few per cent larger; the profile in iCCP, the EXIF block in the standard
+    // eXIf chunk. Straight RGBA, or RGB when every pixel is opaque. A large image is filtered and
+    // deflated in bands (see compressedRows()). Throws ImageEncodingError.
+    static void write(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options);
+
     // zlib level 1: several times faster than the default level for files a few per cent larger.
     static constexpr int zlibLevel = 1;
 

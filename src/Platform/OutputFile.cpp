@@ -1,0 +1,70 @@
+#include "Platform/OutputFile.h"
+
+#include "Platform/ImageEncodingError.h"
+
+#include <cerrno>
+
+namespace Tessary {
+
+namespace {
+
+constexpr size_t s_fileBufferBytes = 1 << 20;
+
+} // namespace
+
+OutputFile::OutputFile(int descriptor, const FileSystemCalls &calls)
+    : m_descriptor(descriptor)
+    , m_calls(calls)
+{ }
+
+OutputFile::~OutputFile()
+{
+    if (m_stream)
+        std::fclose(m_stream);
+}
+
+FILE *OutputFile::stream(ImageFileFormat format)
+{
+    if (!m_stream) {
+        const cookie_io_functions_t functions{nullptr, &OutputFile::writeStream, nullptr, nullptr};
+        m_stream = ::fopencookie(this, "wb", functions);
+        if (!m_stream)
+            throw ImageEncodingError(format, qt_error_string(errno));
+        std::setvbuf(m_stream, nullptr, _IOFBF, s_fileBufferBytes);
+    }
+    return m_stream;
+}
+
+void OutputFile::close(ImageFileFormat format)
+{
+    if (!m_stream)
+        return;
+    FILE *stream = m_stream;
+    m_stream = nullptr;
+    const bool failed = std::ferror(stream) != 0;
+    if (std::fclose(stream) != 0 || failed)
+        throw ImageEncodingError(format, qt_error_string(m_writeError ? m_writeError : EIO));
+}
+
+bool OutputFile::writeAll(const char *data, qint64 size)
+{
+    m_writeError = m_calls.writeAll(m_descriptor, data, size);
+    return m_writeError == 0;
+}
+
+QString OutputFile::failureText(const QString &otherwise) const
+{
+    return m_writeError ? qt_error_string(m_writeError) : otherwise;
+}
+
+ssize_t OutputFile::writeStream(void *cookie, const char *data, size_t size)
+{
+    auto *file = static_cast<OutputFile *>(cookie);
+    if (!file->writeAll(data, static_cast<qint64>(size))) {
+        errno = file->m_writeError;
+        return 0; // the stream's error flag is set; fwrite reports the short write
+    }
+    return static_cast<ssize_t>(size);
+}
+
+} // namespace Tessary
