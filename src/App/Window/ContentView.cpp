@@ -146,11 +146,10 @@ void ContentView::buildColumns(const Operations &operations)
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
 
-    m_sidebar = new PhotoSidebar([this](const QUrl &url) { m_session->toggleIncluded(url); },
-                                 [this] { m_session->removeSelected(); }, [this] { clearAll(); }, m_splitter);
+    m_sidebar = new PhotoSidebar(m_splitter);
     applyWidths(m_sidebar, sidebarWidths);
 
-    m_previewPane = new PreviewPane([this] { cancelExport(); }, operations.renderPreview, m_splitter);
+    m_previewPane = new PreviewPane(operations.renderPreview, m_splitter);
     applyWidths(m_previewPane, previewWidths);
 
     // Every edit reads the active recipe afresh and writes it through the session; the scope
@@ -197,8 +196,13 @@ void ContentView::bindState()
         m_sidebar->setSelectedPhotoID(id);
         loadSelectedPreview();
     });
-    connect(m_sidebar, &PhotoSidebar::selectedPhotoIDEdited, this,
-            [this](const std::optional<QUrl> &id) { m_session->setSelectedPhotoID(id); });
+    // The views' requests go to the model objects themselves, so none reaches one that is gone.
+    connect(m_sidebar, &PhotoSidebar::selectedPhotoIDEdited, session, &PhotoSession::setSelectedPhotoID);
+    connect(m_sidebar, &PhotoSidebar::inclusionToggled, session, &PhotoSession::toggleIncluded);
+    connect(m_sidebar, &PhotoSidebar::removeRequested, session, &PhotoSession::removeSelected);
+    // Clearing empties the preview as well, after the list.
+    connect(m_sidebar, &PhotoSidebar::clearRequested, session, &PhotoSession::clearAll);
+    connect(m_sidebar, &PhotoSidebar::clearRequested, loader, &PreviewLoader::clear);
     connect(session, &PhotoSession::excludedPhotoIDsChanged, m_sidebar, &PhotoSidebar::setExcludedPhotoIDs);
     connect(session, &PhotoSession::isImportingChanged, this, [this](bool importing) {
         m_sidebar->setLoading(importing);
@@ -218,6 +222,7 @@ void ContentView::bindState()
         refreshControls();
     });
     connect(exports, &ExportSession::progressChanged, m_previewPane, &PreviewPane::setExportProgress);
+    connect(m_previewPane, &PreviewPane::exportCancelRequested, exports, &ExportSession::cancel);
 
     connect(m_previewPane, &PreviewPane::backdropEdited, this,
             [this](PreviewBackdrop backdrop) { setPreviewBackdrop(backdrop); });
@@ -389,17 +394,6 @@ QWidget *ContentView::inspectorColumn() const
 bool ContentView::isExporting() const
 {
     return m_exportSession->isExporting();
-}
-
-void ContentView::clearAll()
-{
-    m_session->clearAll();
-    m_previewLoader->clear();
-}
-
-void ContentView::cancelExport()
-{
-    m_exportSession->cancel();
 }
 
 void ContentView::stopAllAccess()

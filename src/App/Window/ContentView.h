@@ -176,8 +176,6 @@ private:
     void choosePhotos();
     void chooseFolder();
 
-    void clearAll();
-    void cancelExport();
     void loadSelectedPreview();
 
     void refreshControls();

@@ -244,6 +244,7 @@ void ExportFlow::bindProgressOverlay(ExportProgressOverlay *overlay)
     overlay->setExporting(m_exportSession.isExporting());
     connect(&m_exportSession, &ExportSession::progressChanged, overlay, &ExportProgressOverlay::setProgress);
     connect(&m_exportSession, &ExportSession::isExportingChanged, overlay, &ExportProgressOverlay::setExporting);
+    connect(overlay, &ExportProgressOverlay::cancelRequested, this, &ExportFlow::cancelExport);
 }
 
 void ExportFlow::setNoticePresenter(NoticePresenter presenter)

@@ -99,8 +99,7 @@ public:
     void cancelExport();
 
     // Keeps the preview pane's progress overlay in step with the export session: shown exactly
-    // while an export runs, with the session's progress. Give the overlay cancelExport() as its
-    // cancel action.
+    // while an export runs, with the session's progress; its cancel request runs cancelExport().
     void bindProgressOverlay(ExportProgressOverlay *overlay);
 
     void setNoticePresenter(NoticePresenter presenter);

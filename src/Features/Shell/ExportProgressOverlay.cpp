@@ -155,9 +155,8 @@ protected:
 
 } // namespace
 
-ExportProgressOverlay::ExportProgressOverlay(Action cancelExport, QWidget *pane)
+ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
     : QWidget(pane)
-    , m_cancelExport(std::move(cancelExport))
 {
     installAccessibleFactoryOnce();
     setObjectName(u"exportProgressOverlay"_s);
@@ -195,10 +194,7 @@ ExportProgressOverlay::ExportProgressOverlay(Action cancelExport, QWidget *pane)
     m_cancelButton->setObjectName(u"cancelExportButton"_s);
     m_cancelButton->setAccessibleDescription(u"Stops scheduling new exports; completed files remain saved"_s);
     m_cancelButton->setAutoDefault(false);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_cancelExport)
-            m_cancelExport();
-    });
+    connect(m_cancelButton, &QPushButton::clicked, this, &ExportProgressOverlay::cancelRequested);
     cardLayout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
 
     // Escape anywhere in the window, not only with the focus on the card. The shortcut lives on
@@ -206,10 +202,7 @@ ExportProgressOverlay::ExportProgressOverlay(Action cancelExport, QWidget *pane)
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setContext(Qt::WindowShortcut);
     m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, [this] {
-        if (m_cancelExport)
-            m_cancelExport();
-    });
+    connect(m_escape, &QShortcut::activated, this, &ExportProgressOverlay::cancelRequested);
 
     pane->installEventFilter(this);
     setGeometry(pane->rect());

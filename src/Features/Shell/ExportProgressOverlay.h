@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -30,9 +29,7 @@ class ExportProgressOverlay : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
-    ExportProgressOverlay(Action cancelExport, QWidget *pane);
+    explicit ExportProgressOverlay(QWidget *pane);
     ~ExportProgressOverlay() override;
 
     // Shows (true) or hides (false) the overlay over the whole pane.
@@ -53,6 +50,10 @@ public:
     static constexpr int barRange = 1000;
     static constexpr int barWidth = 260;
 
+signals:
+    // Stop the running export ("Cancel" or Escape).
+    void cancelRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -60,7 +61,6 @@ protected:
 private:
     void refresh();
 
-    Action m_cancelExport;
     bool m_exporting = false;
     std::optional<BatchExportProgress> m_progress;
     QWidget *m_card = nullptr;

@@ -49,9 +49,8 @@ QPixmap roundedThumbnail(const PixelImage &source, qreal ratio)
 
 } // namespace
 
-PhotoListModel::PhotoListModel(std::function<void(const QUrl &)> toggleIncluded, QObject *parent)
+PhotoListModel::PhotoListModel(QObject *parent)
     : QAbstractListModel(parent)
-    , m_toggleIncluded(std::move(toggleIncluded))
 { }
 
 PhotoListModel::~PhotoListModel() = default;
@@ -153,10 +152,10 @@ bool PhotoListModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     const ImportedPhoto &photo = m_photos[index.row()];
     const bool wanted = value.toInt() == Qt::Checked;
-    if (wanted != isIncluded(photo) && m_toggleIncluded) {
+    if (wanted != isIncluded(photo)) {
         // A copy: the owner may hand in a new photo list from within the call.
         const QUrl url = photo.url;
-        m_toggleIncluded(url);
+        emit inclusionToggled(url);
     }
     return false;
 }

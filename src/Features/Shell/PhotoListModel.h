@@ -10,13 +10,11 @@
 #include <QSet>
 #include <QUrl>
 
-#include <functional>
-
 namespace Tessary {
 
 // The rows of the photo sidebar: one per photo, in the order given, with what a row shows and
 // what a screen reader reads for it. The model holds copies of the values the sidebar is given
-// and changes nothing by itself: checking a row's box only asks the owner (toggleIncluded), and
+// and changes nothing by itself: checking a row's box only asks the owner (inclusionToggled), and
 // the new state shows once the owner hands in its new excluded set. GUI thread only.
 //
 // Roles: DisplayRole the file name; AccessibleTextRole the whole row ("IMG_0042.jpg, 6,000 ×
@@ -40,7 +38,7 @@ public:
     static constexpr int thumbnailHeight = 42;
     static constexpr qreal thumbnailCornerRadius = 5.0;
 
-    explicit PhotoListModel(std::function<void(const QUrl &)> toggleIncluded, QObject *parent = nullptr);
+    explicit PhotoListModel(QObject *parent = nullptr);
     ~PhotoListModel() override;
 
     void setPhotos(const QList<ImportedPhoto> &photos);
@@ -64,13 +62,17 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Only CheckStateRole: a value other than the row's inclusion calls toggleIncluded once with
+    // Only CheckStateRole: a value other than the row's inclusion emits inclusionToggled once with
     // the row's URL; the model itself stays as it is (returns false).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // "IMG_0042.jpg, 6,000 × 4,000 px, JPEG, included in export".
     static QString accessibleRowText(const ImportedPhoto &photo, bool included);
+
+signals:
+    // The user asked to flip the inclusion of the photo with this URL.
+    void inclusionToggled(const QUrl &url);
 
 private:
     struct ThumbnailKey
@@ -87,7 +89,6 @@ private:
 
     bool isIncluded(const ImportedPhoto &photo) const { return !m_excluded.contains(photo.url); }
 
-    std::function<void(const QUrl &)> m_toggleIncluded;
     QList<ImportedPhoto> m_photos;
     QHash<QUrl, int> m_rows;
     QSet<QUrl> m_excluded;

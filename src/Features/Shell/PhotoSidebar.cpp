@@ -88,17 +88,16 @@ QPushButton *makeLinkButton(const QString &text, const QString &help, QWidget *p
 
 } // namespace
 
-PhotoSidebar::PhotoSidebar(PhotoAction toggleIncluded, Action removeSelected, Action clearAll, QWidget *parent)
+PhotoSidebar::PhotoSidebar(QWidget *parent)
     : QWidget(parent)
-    , m_removeSelected(std::move(removeSelected))
-    , m_clearAll(std::move(clearAll))
     , m_metadataHeight(SelectedPhotoMetadataPanel::initialHeight)
 {
     setObjectName(u"photoSidebar"_s);
     setWindowTitle(u"Photos"_s);
     setAccessibleName(u"Photos"_s);
 
-    m_model = new PhotoListModel(std::move(toggleIncluded), this);
+    m_model = new PhotoListModel(this);
+    connect(m_model, &PhotoListModel::inclusionToggled, this, &PhotoSidebar::inclusionToggled);
 
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
@@ -465,16 +464,14 @@ void PhotoSidebar::removeHighlighted()
     // The shortcut and the button share this; both are off while removing is not allowed.
     if (!m_removeAction->isEnabled())
         return;
-    if (m_removeSelected)
-        m_removeSelected();
+    emit removeRequested();
 }
 
 void PhotoSidebar::clearList()
 {
     if (!m_clearAction->isEnabled())
         return;
-    if (m_clearAll)
-        m_clearAll();
+    emit clearRequested();
 }
 
 void PhotoSidebar::showEvent(QShowEvent *event)

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -30,7 +29,7 @@ class SymbolLabel;
 // footer with "Remove Highlighted" and "Clear List". GUI thread only.
 //
 // The sidebar owns no model data. The window hands it plain values through the setters (they
-// take effect at once) and carries out the three actions itself; the sidebar asks for no
+// take effect at once) and carries out the three requests it signals; the sidebar asks for no
 // confirmation and changes nothing by itself, except the list's selection: a click on a row sets
 // the sidebar's selection and reports it through selectedPhotoIDEdited, which the window writes
 // to its session. A selection handed in through setSelectedPhotoID is not reported back.
@@ -47,12 +46,7 @@ class PhotoSidebar : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-    using PhotoAction = std::function<void(const QUrl &)>;
-
-    // toggleIncluded: flip the inclusion of the photo with this URL; removeSelected: remove the
-    // highlighted photo; clearAll: empty the list.
-    PhotoSidebar(PhotoAction toggleIncluded, Action removeSelected, Action clearAll, QWidget *parent = nullptr);
+    explicit PhotoSidebar(QWidget *parent = nullptr);
     ~PhotoSidebar() override;
 
     // In the order shown (the session keeps them in file-name order).
@@ -94,6 +88,12 @@ public:
 signals:
     // The user changed the selection in the list (none: the highlight was removed).
     void selectedPhotoIDEdited(const std::optional<QUrl> &id);
+    // Flip the inclusion of the photo with this URL (its checkbox).
+    void inclusionToggled(const QUrl &url);
+    // Remove the highlighted photo ("Remove Highlighted" or its shortcut, while enabled).
+    void removeRequested();
+    // Empty the list ("Clear List" or its shortcut, while enabled).
+    void clearRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -113,8 +113,6 @@ private:
     void removeHighlighted();
     void clearList();
 
-    Action m_removeSelected;
-    Action m_clearAll;
     std::optional<QUrl> m_selectedPhotoID;
     bool m_loading = false;
     bool m_exporting = false;

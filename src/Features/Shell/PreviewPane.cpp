@@ -175,11 +175,11 @@ private:
 
 } // namespace
 
-PreviewPane::PreviewPane(Action cancelExport, QWidget *parent)
-    : PreviewPane(std::move(cancelExport), PreviewRenderQueue::defaultRenderOperation(), parent)
+PreviewPane::PreviewPane(QWidget *parent)
+    : PreviewPane(PreviewRenderQueue::defaultRenderOperation(), parent)
 { }
 
-PreviewPane::PreviewPane(Action cancelExport, PreviewRenderQueue::RenderOperation render, QWidget *parent)
+PreviewPane::PreviewPane(PreviewRenderQueue::RenderOperation render, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"previewPane"_s);
@@ -188,7 +188,8 @@ PreviewPane::PreviewPane(Action cancelExport, PreviewRenderQueue::RenderOperatio
     connect(m_queue, &PreviewRenderQueue::errorMessageChanged, this, &PreviewPane::refresh);
 
     buildContent();
-    m_overlay = new ExportProgressOverlay(std::move(cancelExport), this);
+    m_overlay = new ExportProgressOverlay(this);
+    connect(m_overlay, &ExportProgressOverlay::cancelRequested, this, &PreviewPane::exportCancelRequested);
     // Made last, so that it lies in front of the content and of the overlay.
     buildBackdropMenu();
 

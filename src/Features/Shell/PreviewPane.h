@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -49,8 +48,6 @@ class PreviewPane : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
     enum class Content {
         decoding,
         empty,
@@ -64,10 +61,10 @@ public:
     static constexpr qreal shadowOffsetY = 8;
     static constexpr int backdropMenuPadding = 12;
 
-    // cancelExport: stop the running export (the overlay's "Cancel" and Escape). The render queue
-    // draws with PreviewRenderer (the default logo store), or with `render` where given (tests).
-    explicit PreviewPane(Action cancelExport, QWidget *parent = nullptr);
-    PreviewPane(Action cancelExport, PreviewRenderQueue::RenderOperation render, QWidget *parent = nullptr);
+    // The render queue draws with PreviewRenderer (the default logo store), or with `render` where
+    // given (tests).
+    explicit PreviewPane(QWidget *parent = nullptr);
+    explicit PreviewPane(PreviewRenderQueue::RenderOperation render, QWidget *parent = nullptr);
     ~PreviewPane() override;
 
     void setPhoto(const std::optional<ImportedPhoto> &photo);
@@ -100,6 +97,8 @@ public:
 
 signals:
     void backdropEdited(Tessary::PreviewBackdrop backdrop);
+    // Stop the running export (the progress overlay's "Cancel" and Escape).
+    void exportCancelRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -163,7 +163,7 @@ public:
         flow = new ExportFlow(session, exportSession, preferences, dialogs, button, &window);
         dialogs.flow = flow;
         flow->setFolderOpener([this](const QUrl &folder) { openedFolders.append(folder); });
-        overlay = new ExportProgressOverlay([this] { flow->cancelExport(); }, pane);
+        overlay = new ExportProgressOverlay(pane);
         flow->bindProgressOverlay(overlay);
         QObject::connect(&exportSession, &ExportSession::isExportingChanged, &window, [this](bool exporting) {
             if (exporting)

@@ -46,7 +46,7 @@ TEST_P(ProgressFiguresTest, ShowsTheFiguresOfTheRun)
     EXPECT_EQ(ExportProgressOverlay::barValue(row.progress), row.barValue);
 
     QWidget pane;
-    ExportProgressOverlay overlay({}, &pane);
+    ExportProgressOverlay overlay(&pane);
     overlay.setProgress(row.progress);
     auto *bar = overlay.findChild<QProgressBar *>("exportProgressBar");
     // A fixed range: never the busy indicator of a 0…0 bar.
@@ -91,7 +91,8 @@ public:
         layout->addWidget(field);
         pane = new QWidget(&window);
         layout->addWidget(pane, 1);
-        overlay = new ExportProgressOverlay([this] { ++cancels; }, pane);
+        overlay = new ExportProgressOverlay(pane);
+        QObject::connect(overlay, &ExportProgressOverlay::cancelRequested, [this] { ++cancels; });
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();

@@ -222,7 +222,7 @@ TEST(MetadataPanelTest, AValueCutAfterTwoLinesEndsInAnEllipsis)
 
 struct PanelHarness
 {
-    PhotoSidebar sidebar{[](const QUrl &) {}, [] {}, [] {}};
+    PhotoSidebar sidebar;
     ImportedPhoto plain = makeImportedPhoto("plain.jpg"); // two rows
     ImportedPhoto full = fullyDescribed("full.jpg"); // eight rows
 
@@ -390,7 +390,7 @@ TEST_P(MetadataWholeRowsTest, TheFittedPanelShowsEveryRowWhole)
         QApplication::setFont(larger);
     }
     {
-        PhotoSidebar sidebar{[](const QUrl &) {}, [] {}, [] {}};
+        PhotoSidebar sidebar;
         sidebar.resize(row.sidebarWidth, 900);
         const ImportedPhoto photo = row.photo();
         sidebar.setPhotos({photo});

@@ -63,7 +63,7 @@ struct DrawnRow
 
 DrawnRow drawRow(const CheckboxCase &row)
 {
-    PhotoListModel model([](const QUrl &) {});
+    PhotoListModel model;
     const ImportedPhoto photo = makeImportedPhoto(QStringLiteral("IMG_0042.jpg"));
     model.setPhotos({photo});
     if (!row.included)

@@ -44,16 +44,21 @@ QUrl urlOf(const QString &name)
     return QUrl::fromLocalFile(QStringLiteral("/photos/") + name);
 }
 
-// A sidebar with recorded callbacks, shown offscreen at a sidebar's ideal width.
+// A sidebar with its requests recorded, shown offscreen at a sidebar's ideal width.
 struct SidebarHarness
 {
     QList<QUrl> toggled;
     int removeCalls = 0;
     int clearCalls = 0;
-    PhotoSidebar sidebar{[this](const QUrl &url) { toggled.append(url); }, [this] { ++removeCalls; },
-                         [this] { ++clearCalls; }};
+    PhotoSidebar sidebar;
 
-    SidebarHarness() { sidebar.resize(280, 760); }
+    SidebarHarness()
+    {
+        sidebar.resize(280, 760);
+        QObject::connect(&sidebar, &PhotoSidebar::inclusionToggled, [this](const QUrl &url) { toggled.append(url); });
+        QObject::connect(&sidebar, &PhotoSidebar::removeRequested, [this] { ++removeCalls; });
+        QObject::connect(&sidebar, &PhotoSidebar::clearRequested, [this] { ++clearCalls; });
+    }
 
     void show()
     {

@@ -105,9 +105,13 @@ struct PaneHarness
 {
     FakeRenderer renderer;
     int cancelCalls = 0;
-    PreviewPane pane{[this] { ++cancelCalls; }, renderer.operation()};
+    PreviewPane pane{renderer.operation()};
 
-    PaneHarness() { pane.resize(720, 560); }
+    PaneHarness()
+    {
+        pane.resize(720, 560);
+        QObject::connect(&pane, &PreviewPane::exportCancelRequested, [this] { ++cancelCalls; });
+    }
 
     void show()
     {
