@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     dpkg-dev file desktop-file-utils appstream lintian
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-tools-dev qt6-l10n-tools
     libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libtiff-dev libheif-dev
     libexiv2-dev liblcms2-dev libpoppler-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev

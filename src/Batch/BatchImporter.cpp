@@ -5,6 +5,7 @@
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -80,7 +81,7 @@ bool isImageFile(const QString &fileName)
 QString fallbackTypeName(const QUrl &url)
 {
     const QString extension = extensionOf(lastPathComponent(url));
-    return extension.isEmpty() ? u"This file type"_s : extension.toUpper();
+    return extension.isEmpty() ? QCoreApplication::translate("BatchImporter", "This file type") : extension.toUpper();
 }
 
 QList<QUrl> deduplicated(const QList<QUrl> &urls)

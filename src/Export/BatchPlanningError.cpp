@@ -2,17 +2,15 @@
 
 #include <QHashFunctions>
 
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 QString BatchPlanningError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::missingDestination:
-        return u"Choose an export folder."_s;
+        return tr("Choose an export folder.");
     case Kind::invalidSubfolder:
-        return u"Enter a valid source subfolder name."_s;
+        return tr("Enter a valid source subfolder name.");
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace Tessary {
@@ -10,6 +11,8 @@ namespace Tessary {
 // suggestion). Planning turns it into one failure row per photo.
 class BatchPlanningError : public LocalizedError
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchPlanningError)
+
 public:
     enum class Kind {
         // "Choose an export folder."

@@ -4,6 +4,7 @@
 #include "Metadata/MetadataExtractor.h"
 #include "Platform/ImageSource.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -184,9 +185,9 @@ XmpValues xmpMetadata(const ImageSource &source)
 QString colorProfileName(const PixelImage &image)
 {
     if (!image.profile())
-        return u"sRGB (assumed)"_s;
+        return QCoreApplication::translate("ImageLoader", "sRGB (assumed)");
     if (image.profile()->name().isEmpty())
-        return u"Embedded profile"_s;
+        return QCoreApplication::translate("ImageLoader", "Embedded profile");
     return image.profile()->name();
 }
 

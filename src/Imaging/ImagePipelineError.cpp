@@ -4,17 +4,6 @@
 
 namespace Tessary {
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-QString dimensions(qint64 width, qint64 height)
-{
-    return QString::number(width) + u" × "_s + QString::number(height);
-}
-
-} // namespace
-
 ImagePipelineError ImagePipelineError::unreadableFile()
 {
     return ImagePipelineError(Kind::unreadableFile);
@@ -114,39 +103,40 @@ QString ImagePipelineError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::unreadableFile:
-        return u"Kelvra could not read this file."_s;
+        return tr("Kelvra could not read this file.");
     case Kind::fileTooLarge:
-        return u"This file is too large to inspect safely ("_s + formattedByteCount(m_bytes) + u")."_s;
+        return tr("This file is too large to inspect safely (%1).").arg(formattedByteCount(m_bytes));
     case Kind::unsupportedType:
-        return m_text + u" is not supported. Choose a JPEG, PNG, TIFF, or HEIC image."_s;
+        return tr("%1 is not supported. Choose a JPEG, PNG, TIFF, or HEIC image.").arg(m_text);
     case Kind::malformedImage:
-        return u"This file is not a valid image or is damaged."_s;
+        return tr("This file is not a valid image or is damaged.");
     case Kind::unreasonableDimensions:
-        return u"The image dimensions ("_s + dimensions(m_size.width, m_size.height)
-            + u") are too large to process safely."_s;
+        return tr("The image dimensions (%1 × %2) are too large to process safely.")
+            .arg(QString::number(m_size.width), QString::number(m_size.height));
     case Kind::decodingFailed:
-        return u"The image could not be decoded."_s;
+        return tr("The image could not be decoded.");
     case Kind::renderingFailed:
-        return u"Kelvra could not render the framed image."_s;
+        return tr("Kelvra could not render the framed image.");
     case Kind::invalidRenderRecipe:
-        return u"These framing settings contain an invalid numeric value."_s;
+        return tr("These framing settings contain an invalid numeric value.");
     case Kind::unreasonableOutputDimensions:
-        return u"The framed output dimensions ("_s + dimensions(m_size.width, m_size.height)
-            + u") are too large to render safely."_s;
+        return tr("The framed output dimensions (%1 × %2) are too large to render safely.")
+            .arg(QString::number(m_size.width), QString::number(m_size.height));
     case Kind::destinationIsSource:
-        return u"The output cannot replace the source image. Choose a different filename."_s;
+        return tr("The output cannot replace the source image. Choose a different filename.");
     case Kind::destinationExists:
-        return u"A file already exists at that location. Choose a new filename."_s;
+        return tr("A file already exists at that location. Choose a new filename.");
     case Kind::fullResolutionMismatch:
         // The decoded size first, then the size recorded at import.
-        return u"Kelvra decoded this image at "_s + dimensions(m_decoded.width, m_decoded.height)
-            + u" instead of its full "_s + dimensions(m_size.width, m_size.height) + u". No output file was written."_s;
+        return tr("Kelvra decoded this image at %1 × %2 instead of its full %3 × %4. No output file was written.")
+            .arg(QString::number(m_decoded.width), QString::number(m_decoded.height), QString::number(m_size.width),
+                 QString::number(m_size.height));
     case Kind::encodingFailed:
-        return u"The "_s + m_text + u" image could not be encoded. No output file was written."_s;
+        return tr("The %1 image could not be encoded. No output file was written.").arg(m_text);
     case Kind::outputWriteFailed:
-        return u"The "_s + m_text
-            + u" image was created, but the system could not write it to the selected location. "
-              u"No output file was written."_s;
+        return tr("The %1 image was created, but the system could not write it to the selected location. "
+                  "No output file was written.")
+            .arg(m_text);
     }
     return QString();
 }
@@ -155,29 +145,29 @@ std::optional<QString> ImagePipelineError::recoverySuggestion() const
 {
     switch (m_kind) {
     case Kind::unreadableFile:
-        return u"Confirm the file still exists and that you have permission to read it."_s;
+        return tr("Confirm the file still exists and that you have permission to read it.");
     case Kind::fileTooLarge:
     case Kind::unreasonableDimensions:
-        return u"Use a smaller exported copy of the image. The original file was not changed."_s;
+        return tr("Use a smaller exported copy of the image. The original file was not changed.");
     case Kind::unsupportedType:
-        return u"Export the source as JPEG, PNG, TIFF, or HEIC, then add that copy."_s;
+        return tr("Export the source as JPEG, PNG, TIFF, or HEIC, then add that copy.");
     case Kind::malformedImage:
     case Kind::decodingFailed:
-        return u"Try opening the file in an image editor and exporting a fresh copy."_s;
+        return tr("Try opening the file in an image editor and exporting a fresh copy.");
     case Kind::renderingFailed:
-        return u"Reduce the frame or logo size and try again."_s;
+        return tr("Reduce the frame or logo size and try again.");
     case Kind::invalidRenderRecipe:
     case Kind::unreasonableOutputDimensions:
-        return u"Reduce the frame width or restore a known-good preset."_s;
+        return tr("Reduce the frame width or restore a known-good preset.");
     case Kind::destinationIsSource:
-        return u"Choose a different output folder or filename."_s;
+        return tr("Choose a different output folder or filename.");
     case Kind::destinationExists:
-        return u"Choose Append a Number, Skip Existing, or explicitly confirm replacement."_s;
+        return tr("Choose Append a Number, Skip Existing, or explicitly confirm replacement.");
     case Kind::fullResolutionMismatch:
-        return u"Export a fresh copy of the image from an image editor, then add that copy and try again."_s;
+        return tr("Export a fresh copy of the image from an image editor, then add that copy and try again.");
     case Kind::encodingFailed:
     case Kind::outputWriteFailed:
-        return u"Check available disk space and folder permissions, then try again."_s;
+        return tr("Check available disk space and folder permissions, then try again.");
     }
     return std::nullopt;
 }

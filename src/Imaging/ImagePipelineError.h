@@ -4,6 +4,7 @@
 #include "Models/PixelSize.h"
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,6 +18,8 @@ namespace Tessary {
 // copy freely, compare with ==.
 class ImagePipelineError : public LocalizedError
 {
+    Q_DECLARE_TR_FUNCTIONS(ImagePipelineError)
+
 public:
     enum class Kind {
         unreadableFile,

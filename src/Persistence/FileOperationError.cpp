@@ -2,16 +2,9 @@
 
 #include <QFileInfo>
 
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 namespace {
-
-QString quoted(const QString &text)
-{
-    return u"“"_s + text + u"”"_s;
-}
 
 QString nameOf(const QString &path)
 {
@@ -42,29 +35,30 @@ QString FileOperationError::reasonForErrno(int error)
 
 QString FileOperationError::description() const
 {
-    QString sentence;
+    // One whole sentence per case, with and without the system's reason, so that a translation can
+    // order its parts; the names fill the placeholders in one pass, so a "%2" in a name stays as written.
+    const QString name = nameOf(m_path);
+    const QString reason = m_reason.trimmed();
+    const bool hasReason = !reason.isEmpty();
     switch (m_operation) {
     case Operation::read:
-        sentence = u"The file "_s + quoted(nameOf(m_path)) + u" couldn’t be opened"_s;
-        break;
+        return hasReason ? tr("The file “%1” couldn’t be opened (%2).").arg(name, reason)
+                         : tr("The file “%1” couldn’t be opened.").arg(name);
     case Operation::write:
-        sentence = u"The file "_s + quoted(nameOf(m_path)) + u" couldn’t be saved in the folder "_s
-            + quoted(folderOf(m_path));
-        break;
+        return hasReason
+            ? tr("The file “%1” couldn’t be saved in the folder “%2” (%3).").arg(name, folderOf(m_path), reason)
+            : tr("The file “%1” couldn’t be saved in the folder “%2”.").arg(name, folderOf(m_path));
     case Operation::createFolder:
-        sentence = u"The folder "_s + quoted(nameOf(m_path)) + u" couldn’t be created"_s;
-        break;
+        return hasReason ? tr("The folder “%1” couldn’t be created (%2).").arg(name, reason)
+                         : tr("The folder “%1” couldn’t be created.").arg(name);
     case Operation::copy:
-        sentence = quoted(nameOf(m_path)) + u" couldn’t be copied to "_s + quoted(nameOf(m_target));
-        break;
+        return hasReason ? tr("“%1” couldn’t be copied to “%2” (%3).").arg(name, nameOf(m_target), reason)
+                         : tr("“%1” couldn’t be copied to “%2”.").arg(name, nameOf(m_target));
     case Operation::move:
-        sentence = quoted(nameOf(m_path)) + u" couldn’t be moved to "_s + quoted(nameOf(m_target));
-        break;
+        return hasReason ? tr("“%1” couldn’t be moved to “%2” (%3).").arg(name, nameOf(m_target), reason)
+                         : tr("“%1” couldn’t be moved to “%2”.").arg(name, nameOf(m_target));
     }
-    const QString reason = m_reason.trimmed();
-    if (!reason.isEmpty())
-        sentence += u" ("_s + reason + u')';
-    return sentence + u'.';
+    return QString();
 }
 
 } // namespace Tessary

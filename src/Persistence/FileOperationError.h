@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -14,6 +15,8 @@ namespace Tessary {
 // “Kelvra” (No space left on device).”
 class FileOperationError : public std::exception
 {
+    Q_DECLARE_TR_FUNCTIONS(FileOperationError)
+
 public:
     enum class Operation {
         // Reading a file or asking for its properties.

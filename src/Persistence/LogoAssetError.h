@@ -2,6 +2,7 @@
 
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -14,6 +15,8 @@ namespace Tessary {
 // UserFacingError::message. A plain value: copy freely, compare with ==.
 class LogoAssetError : public LocalizedError
 {
+    Q_DECLARE_TR_FUNCTIONS(LogoAssetError)
+
 public:
     enum class Kind {
         fileTooLarge,

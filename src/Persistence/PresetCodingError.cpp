@@ -5,13 +5,15 @@ namespace Tessary {
 PresetCodingError::PresetCodingError(Direction direction, QString reason)
     : m_direction(direction)
     , m_reason(std::move(reason))
+    , m_what((direction == Direction::decoding
+                  ? tr("The data couldn’t be read because it isn’t in the correct format.")
+                  : tr("The data couldn’t be written because it isn’t in the correct format."))
+                 .toUtf8())
 { }
 
 const char *PresetCodingError::what() const noexcept
 {
-    return m_direction == Direction::decoding
-        ? "The data couldn\u2019t be read because it isn\u2019t in the correct format."
-        : "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
+    return m_what.constData();
 }
 
 } // namespace Tessary

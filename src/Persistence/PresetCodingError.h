@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -14,6 +15,8 @@ namespace Tessary {
 // the offending member for diagnosis.
 class PresetCodingError : public std::exception
 {
+    Q_DECLARE_TR_FUNCTIONS(PresetCodingError)
+
 public:
     enum class Direction { decoding, encoding };
 
@@ -29,6 +32,7 @@ public:
 private:
     Direction m_direction;
     QString m_reason;
+    QByteArray m_what;
 };
 
 } // namespace Tessary

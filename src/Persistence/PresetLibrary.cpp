@@ -404,7 +404,7 @@ QString PresetLibrary::uniqueCopyName(const QString &name) const
         return std::any_of(m_presets.cbegin(), m_presets.cend(),
                            [&candidate](const PhotoPreset &preset) { return sameName(preset.name, candidate); });
     };
-    const QString base = name + u" Copy"_s;
+    const QString base = tr("%1 Copy").arg(name);
     if (!taken(base))
         return base;
     for (qint64 number = 2;; ++number) {

@@ -1,16 +1,14 @@
 #include "Persistence/PresetPersistenceError.h"
 
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 QString PresetPersistenceError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::unsupportedVersion:
-        return u"These presets were saved by a newer Kelvra format (version "_s + QString::number(m_version) + u")."_s;
+        return tr("These presets were saved by a newer Kelvra format (version %1).").arg(QString::number(m_version));
     case Kind::invalidName:
-        return u"Enter a preset name."_s;
+        return tr("Enter a preset name.");
     }
     return QString();
 }
@@ -19,9 +17,9 @@ std::optional<QString> PresetPersistenceError::recoverySuggestion() const
 {
     switch (m_kind) {
     case Kind::unsupportedVersion:
-        return u"Update Kelvra before changing this preset library."_s;
+        return tr("Update Kelvra before changing this preset library.");
     case Kind::invalidName:
-        return u"Use at least one visible character."_s;
+        return tr("Use at least one visible character.");
     }
     return std::nullopt;
 }

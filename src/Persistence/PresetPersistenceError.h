@@ -2,6 +2,7 @@
 
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +14,8 @@ namespace Tessary {
 // compare with ==.
 class PresetPersistenceError : public LocalizedError
 {
+    Q_DECLARE_TR_FUNCTIONS(PresetPersistenceError)
+
 public:
     enum class Kind {
         // The file was written by a newer version of the format; it is never replaced.

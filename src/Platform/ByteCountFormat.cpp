@@ -1,5 +1,7 @@
 #include "Platform/ByteCountFormat.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -11,9 +13,15 @@ QString formattedByteCount(qint64 bytes)
     const quint64 magnitude = bytes < 0 ? quint64(0) - quint64(bytes) : quint64(bytes);
     const QString sign = bytes < 0 ? u"-"_s : QString();
     if (magnitude < 1000)
-        return sign + QString::number(magnitude) + (magnitude == 1 ? u" byte"_s : u" bytes"_s);
+        return magnitude == 1 ? QCoreApplication::translate("ByteCountFormat", "%1 byte").arg(QString(sign + u'1'))
+                              : QCoreApplication::translate("ByteCountFormat", "%1 bytes")
+                                    .arg(QString(sign + QString::number(magnitude)));
 
-    static constexpr std::array<QStringView, 6> units = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
+    // "%1" is the number, e.g. "1.5".
+    static constexpr std::array<const char *, 6> units
+        = {QT_TRANSLATE_NOOP("ByteCountFormat", "%1 KB"), QT_TRANSLATE_NOOP("ByteCountFormat", "%1 MB"),
+           QT_TRANSLATE_NOOP("ByteCountFormat", "%1 GB"), QT_TRANSLATE_NOOP("ByteCountFormat", "%1 TB"),
+           QT_TRANSLATE_NOOP("ByteCountFormat", "%1 PB"), QT_TRANSLATE_NOOP("ByteCountFormat", "%1 EB")};
     static constexpr std::array<int, 6> decimals = {0, 1, 2, 2, 2, 2};
     std::size_t unit = 0;
     quint64 divisor = 1000;
@@ -41,7 +49,7 @@ QString formattedByteCount(qint64 bytes)
             if (!fraction.isEmpty())
                 text += u'.' + fraction;
         }
-        return text + u' ' + units[unit].toString();
+        return QCoreApplication::translate("ByteCountFormat", units[unit]).arg(text);
     }
 }
 

@@ -9,7 +9,7 @@ ImageEncodingError::ImageEncodingError(ImageFileFormat format, QString detail)
 
 QString ImageEncodingError::errorDescription() const
 {
-    return QStringLiteral("The ") + imageFileFormatName(m_format) + QStringLiteral(" image could not be encoded.");
+    return tr("The %1 image could not be encoded.").arg(imageFileFormatName(m_format));
 }
 
 } // namespace Tessary

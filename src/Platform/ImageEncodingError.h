@@ -3,6 +3,7 @@
 #include "Platform/ImageFileFormat.h"
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace Tessary {
@@ -12,6 +13,8 @@ namespace Tessary {
 // never shown.
 class ImageEncodingError : public LocalizedError
 {
+    Q_DECLARE_TR_FUNCTIONS(ImageEncodingError)
+
 public:
     ImageEncodingError(ImageFileFormat format, QString detail);
 

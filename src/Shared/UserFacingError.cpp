@@ -2,6 +2,7 @@
 
 #include "Platform/LocalizedError.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace {
 
 QString genericMessage()
 {
-    return u"The operation couldn’t be completed."_s;
+    return QCoreApplication::translate("UserFacingError", "The operation couldn’t be completed.");
 }
 
 void take(const std::optional<QString> &part, QStringList &taken)
