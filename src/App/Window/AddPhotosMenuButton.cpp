@@ -61,7 +61,7 @@ QAccessibleInterface *addPhotosMenuAccessibleFactory(const QString &className, Q
 
 } // namespace
 
-AddPhotosMenuButton::AddPhotosMenuButton(Action choosePhotos, Action chooseFolder, QWidget *parent)
+AddPhotosMenuButton::AddPhotosMenuButton(QWidget *parent)
     : QToolButton(parent)
 {
     static const bool s_factoryInstalled = [] {
@@ -89,8 +89,8 @@ AddPhotosMenuButton::AddPhotosMenuButton(Action choosePhotos, Action chooseFolde
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    connect(m_addPhotos, &QAction::triggered, this, [choosePhotos = std::move(choosePhotos)] { choosePhotos(); });
-    connect(m_addFolder, &QAction::triggered, this, [chooseFolder = std::move(chooseFolder)] { chooseFolder(); });
+    connect(m_addPhotos, &QAction::triggered, this, &AddPhotosMenuButton::addPhotosRequested);
+    connect(m_addFolder, &QAction::triggered, this, &AddPhotosMenuButton::addFolderRequested);
     setMenu(menu);
 }
 

@@ -2,14 +2,12 @@
 
 #include <QToolButton>
 
-#include <functional>
-
 class QAction;
 
 namespace Tessary {
 
 // The toolbar's "Add" menu (object name "addPhotosMenu"): "Add Photos…" (Ctrl+O) and
-// "Add Folder…" (Shift+Ctrl+O), each running the action it was given. GUI thread only.
+// "Add Folder…" (Shift+Ctrl+O), each signalling its request. GUI thread only.
 //
 // The items and their shortcuts are enabled exactly while the button is (Qt would otherwise keep
 // the shortcuts of a disabled button's menu working). For assistive technologies the button is
@@ -19,9 +17,7 @@ class AddPhotosMenuButton : public QToolButton
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
-    AddPhotosMenuButton(Action choosePhotos, Action chooseFolder, QWidget *parent = nullptr);
+    explicit AddPhotosMenuButton(QWidget *parent = nullptr);
     ~AddPhotosMenuButton() override;
 
     QAction *addPhotosAction() const { return m_addPhotos; }
@@ -29,6 +25,11 @@ public:
 
     // The name of the accessibility action that adds a folder.
     static QString addFolderActionName();
+
+signals:
+    // "Add Photos…" and "Add Folder…" (their items, shortcuts or accessibility actions).
+    void addPhotosRequested();
+    void addFolderRequested();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -91,7 +91,9 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_toolbar = new MainToolbar([this] { choosePhotos(); }, [this] { chooseFolder(); }, this);
+    m_toolbar = new MainToolbar(this);
+    connect(m_toolbar, &MainToolbar::addPhotosRequested, this, &ContentView::choosePhotos);
+    connect(m_toolbar, &MainToolbar::addFolderRequested, this, &ContentView::chooseFolder);
     layout->addWidget(m_toolbar);
 
     buildColumns(operations);
@@ -120,6 +122,11 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
         = new ExportFlow(*m_session, *m_exportSession, m_shared.preferences, m_shared.dialogs, exportButton, this);
     m_exportFlow->setNoticePresenter(
         [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+
+    connect(m_inspector, &InspectorView::logoImportRequested, m_logoFlow, &LogoFlow::importLogo);
+    connect(m_inspector, &InspectorView::logoRemoveRequested, m_logoFlow, &LogoFlow::removeLogo);
+    connect(m_inspector, &InspectorView::exportRequested, m_exportFlow,
+            [flow = m_exportFlow] { flow->setShowingExportOptions(true); });
 
     // Drops on any widget of the window, text fields included, are the window's.
     qApp->installEventFilter(this);
@@ -154,25 +161,12 @@ void ContentView::buildColumns(const Operations &operations)
 
     // Every edit reads the active recipe afresh and writes it through the session; the scope
     // changes through the session's scope write. The export flow exists only after the columns.
-    m_inspector = new InspectorView(
-        RecipeBinding{[this] { return m_session->activeRecipe(); },
-                      [this](const RenderRecipe &recipe) { m_session->applyRecipe(recipe); }},
-        RecipeScopeBinding{[this] { return m_session->recipeScope(); },
-                           [this](RecipeScope scope) { m_session->setScope(scope); }},
-        // The logo card's actions; the logo flow exists only after the columns.
-        [this] {
-            if (m_logoFlow)
-                m_logoFlow->importLogo();
-        },
-        [this] {
-            if (m_logoFlow)
-                m_logoFlow->removeLogo();
-        },
-        [this] {
-            if (m_exportFlow)
-                m_exportFlow->setShowingExportOptions(true);
-        },
-        m_splitter);
+    m_inspector
+        = new InspectorView(RecipeBinding{[this] { return m_session->activeRecipe(); },
+                                          [this](const RenderRecipe &recipe) { m_session->applyRecipe(recipe); }},
+                            RecipeScopeBinding{[this] { return m_session->recipeScope(); },
+                                               [this](RecipeScope scope) { m_session->setScope(scope); }},
+                            m_splitter);
     applyWidths(m_inspector, inspectorWidths);
 
     m_splitter->addWidget(m_sidebar);

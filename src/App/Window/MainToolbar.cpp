@@ -25,7 +25,7 @@ constexpr int toolbarHeight = 38;
 
 } // namespace
 
-MainToolbar::MainToolbar(Action choosePhotos, Action chooseFolder, QWidget *parent)
+MainToolbar::MainToolbar(QWidget *parent)
     : QToolBar(parent)
 {
     setMovable(false);
@@ -54,7 +54,9 @@ MainToolbar::MainToolbar(Action choosePhotos, Action chooseFolder, QWidget *pare
     auto *trailingLayout = new QHBoxLayout(m_trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->setSpacing(itemSpacing);
-    m_addMenu = new AddPhotosMenuButton(std::move(choosePhotos), std::move(chooseFolder), m_trailing);
+    m_addMenu = new AddPhotosMenuButton(m_trailing);
+    connect(m_addMenu, &AddPhotosMenuButton::addPhotosRequested, this, &MainToolbar::addPhotosRequested);
+    connect(m_addMenu, &AddPhotosMenuButton::addFolderRequested, this, &MainToolbar::addFolderRequested);
     trailingLayout->addWidget(m_addMenu);
 
     addWidget(m_content);

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QToolBar>
 
-#include <functional>
-
 class QLabel;
 
 namespace Tessary {
@@ -16,15 +14,13 @@ class AppWordmark;
 // The main window's toolbar: the application's wordmark at the leading edge, the title (the
 // previewed photo's file name, or "Preview") centred over the whole width, and the trailing group
 // of controls, for now the "Add" menu. It holds no state of its own: the window hands it the
-// title and whether adding is possible, and carries out the two add actions. GUI thread only.
+// title and whether adding is possible, and carries out the two add requests. GUI thread only.
 class MainToolbar : public QToolBar
 {
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
-    MainToolbar(Action choosePhotos, Action chooseFolder, QWidget *parent = nullptr);
+    explicit MainToolbar(QWidget *parent = nullptr);
     ~MainToolbar() override;
 
     // Shown verbatim (plain text), elided in the middle when the room is short.
@@ -49,6 +45,11 @@ public:
 
     // The title of a previewed photo's file name, "Preview" without one.
     static QString titleText(const QString &previewedFilename);
+
+signals:
+    // The "Add" menu's "Add Photos…" and "Add Folder…".
+    void addPhotosRequested();
+    void addFolderRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -53,13 +53,10 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo,
-                               Action removeLogo, QWidget *parent)
+InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeScope, QWidget *parent)
     : QWidget(parent)
     , m_recipe(std::move(recipe))
     , m_recipeScopeBinding(std::move(recipeScope))
-    , m_importLogo(std::move(importLogo))
-    , m_removeLogo(std::move(removeLogo))
 {
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(padding, padding, padding, padding);
@@ -69,8 +66,10 @@ InspectorCards::InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeSc
     buildCaptionCard();
     // The logo card's place is the last of the stack (setLogoCard).
     m_stack->addStretch(1);
-    auto *logoCard = new LogoCard(m_recipe, m_importLogo, m_removeLogo);
+    auto *logoCard = new LogoCard(m_recipe);
     connect(this, &InspectorCards::recipeShown, logoCard, &LogoCard::setRecipe);
+    connect(logoCard, &LogoCard::importRequested, this, &InspectorCards::logoImportRequested);
+    connect(logoCard, &LogoCard::removeRequested, this, &InspectorCards::logoRemoveRequested);
     setLogoCard(logoCard);
     setRecipeScope(m_recipeScopeBinding.get ? m_recipeScopeBinding.get() : RecipeScope::batch);
     refreshColorPickers();

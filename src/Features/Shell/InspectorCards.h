@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -39,8 +38,8 @@ class SegmentedPicker;
 // update never writes a recipe.
 //
 // The logo card (a LogoCard, made with the cards) takes the last place of the stack; it receives
-// the recipe shown through recipeShown and uses importLogo() and removeLogo() (the window's
-// actions). setLogoCard replaces it; without one the place stays empty.
+// the recipe shown through recipeShown; its requests come out as logoImportRequested and
+// logoRemoveRequested. setLogoCard replaces it; without one the place stays empty.
 //
 // GUI thread only.
 class InspectorCards : public QWidget
@@ -48,16 +47,13 @@ class InspectorCards : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
     static constexpr int spacing = 12;
     static constexpr int padding = 12;
     static constexpr int rowSpacing = 11;
     static constexpr int unitPickerWidth = 142;
     static constexpr double disabledOpacity = 0.45;
 
-    InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo, Action removeLogo,
-                   QWidget *parent = nullptr);
+    InspectorCards(RecipeBinding recipe, RecipeScopeBinding recipeScope, QWidget *parent = nullptr);
     ~InspectorCards() override;
 
     // The selected photo: its pixel size converts the border unit, its URL is part of the colour
@@ -84,8 +80,6 @@ public:
 
     void setLogoCard(QWidget *card);
     QWidget *logoCard() const { return m_logoCard; }
-    const Action &importLogo() const { return m_importLogo; }
-    const Action &removeLogo() const { return m_removeLogo; }
     const RecipeBinding &recipeBinding() const { return m_recipe; }
 
     InspectorCard *scopeCard() const { return m_scopeCard; }
@@ -122,6 +116,9 @@ public:
 signals:
     // After the controls have taken a new recipe (for the logo card).
     void recipeShown(const Tessary::RenderRecipe &recipe);
+    // The logo card's requests: a logo to import, the recipe's logo to remove.
+    void logoImportRequested();
+    void logoRemoveRequested();
 
 private:
     void buildScopeCard();
@@ -134,8 +131,6 @@ private:
 
     RecipeBinding m_recipe;
     RecipeScopeBinding m_recipeScopeBinding;
-    Action m_importLogo;
-    Action m_removeLogo;
 
     std::optional<ImportedPhoto> m_photo;
     qint64 m_photoCount = 0;

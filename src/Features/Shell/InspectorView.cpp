@@ -27,10 +27,8 @@ constexpr int exportButtonHeight = 32;
 
 } // namespace
 
-InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo, Action removeLogo,
-                             Action exportAction, QWidget *parent)
+InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, QWidget *parent)
     : QWidget(parent)
-    , m_exportAction(std::move(exportAction))
 {
     setAccessibleName(u"Inspector"_s);
     auto *layout = new QVBoxLayout(this);
@@ -57,8 +55,9 @@ InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScop
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_cards
-        = new InspectorCards(std::move(recipe), std::move(recipeScope), std::move(importLogo), std::move(removeLogo));
+    m_cards = new InspectorCards(std::move(recipe), std::move(recipeScope));
+    connect(m_cards, &InspectorCards::logoImportRequested, this, &InspectorView::logoImportRequested);
+    connect(m_cards, &InspectorCards::logoRemoveRequested, this, &InspectorView::logoRemoveRequested);
     m_scroll->setWidget(m_cards);
     editing->addWidget(m_scroll, 1);
     auto *line = new QFrame(m_editingPage);
@@ -108,10 +107,7 @@ void InspectorView::buildExportPanel()
     m_exportButton->setIcon(Icons::icon(u"square.and.arrow.up"_s));
     m_exportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_exportButton->setMinimumHeight(exportButtonHeight);
-    connect(m_exportButton, &QPushButton::clicked, this, [this] {
-        if (m_exportAction)
-            m_exportAction();
-    });
+    connect(m_exportButton, &QPushButton::clicked, this, &InspectorView::exportRequested);
     panel->addWidget(m_exportButton);
     paintExportButton();
 

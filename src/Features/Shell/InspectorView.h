@@ -11,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -28,20 +27,18 @@ class InspectorCards;
 // scroll area and, pinned below them, the export panel (the "Summary" of the active recipe and
 // export settings, the export button and a note). Without one: the "No Selection" empty state
 // alone. It keeps no state of its own beyond what it shows: the window hands it its state through
-// the setters, the cards write through the bindings, and the export button runs exportAction
-// (which opens the export options on the toolbar's export button). GUI thread only.
+// the setters, the cards write through the bindings, and the export button signals
+// exportRequested (the window opens the export options on the toolbar's export button). GUI
+// thread only.
 class InspectorView : public QWidget
 {
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
     static constexpr int panelPadding = 12;
     static constexpr int panelSpacing = 10;
 
-    InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, Action importLogo, Action removeLogo,
-                  Action exportAction, QWidget *parent = nullptr);
+    InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, QWidget *parent = nullptr);
     ~InspectorView() override;
 
     // The selected photo; none shows the empty state.
@@ -78,6 +75,13 @@ public:
     QPushButton *exportButton() const { return m_exportButton; }
     EmptyStateView *emptyState() const { return m_emptyState; }
 
+signals:
+    // The logo card's requests: a logo to import, the recipe's logo to remove.
+    void logoImportRequested();
+    void logoRemoveRequested();
+    // The export button.
+    void exportRequested();
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -87,7 +91,6 @@ private:
     void refreshExportButton();
     void paintExportButton();
 
-    Action m_exportAction;
     std::optional<ImportedPhoto> m_photo;
     qint64 m_exportPhotoCount = 0;
     RenderRecipe m_recipe;

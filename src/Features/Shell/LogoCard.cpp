@@ -60,11 +60,9 @@ QString buttonText(const QString &title)
 
 } // namespace
 
-LogoCard::LogoCard(RecipeBinding recipe, Action importLogo, Action removeLogo, QWidget *parent)
+LogoCard::LogoCard(RecipeBinding recipe, QWidget *parent)
     : InspectorCard(u"Logo"_s, u"camera.aperture"_s, parent)
     , m_recipe(std::move(recipe))
-    , m_importLogo(std::move(importLogo))
-    , m_removeLogo(std::move(removeLogo))
 {
     setObjectName(u"logoCard"_s);
     contentLayout()->setSpacing(rowSpacing);
@@ -126,10 +124,7 @@ void LogoCard::showEmptyRows()
     m_importButton = new QPushButton(Icons::icon(u"plus"_s), buttonText(u"Import Logo…"_s), m_emptyRows);
     m_importButton->setAccessibleName(u"Import Logo…"_s);
     m_importButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_importButton, &QPushButton::clicked, this, [this] {
-        if (m_importLogo)
-            m_importLogo();
-    });
+    connect(m_importButton, &QPushButton::clicked, this, &LogoCard::importRequested);
     rows->addWidget(m_importButton);
 
     m_note = new QLabel(u"Best results: a tightly cropped transparent PNG or vector PDF. TIFF is also supported; SVG "
@@ -188,10 +183,7 @@ void LogoCard::showLogoRows()
     buttons->addStretch(1);
     m_replace = new QPushButton(buttonText(u"Replace…"_s), m_logoRows);
     m_replace->setAccessibleName(u"Replace…"_s);
-    connect(m_replace, &QPushButton::clicked, this, [this] {
-        if (m_importLogo)
-            m_importLogo();
-    });
+    connect(m_replace, &QPushButton::clicked, this, &LogoCard::importRequested);
     buttons->addWidget(m_replace);
     // The popover edits the whole logo, read afresh and written back in one write.
     m_advanced = new ControlPopoverButton(
@@ -203,10 +195,7 @@ void LogoCard::showLogoRows()
         m_logoRows);
     buttons->addWidget(m_advanced);
     m_remove = new QPushButton(u"Remove"_s, m_logoRows);
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        if (m_removeLogo)
-            m_removeLogo();
-    });
+    connect(m_remove, &QPushButton::clicked, this, &LogoCard::removeRequested);
     buttons->addWidget(m_remove);
     buttons->addStretch(1);
     rows->addLayout(buttons);

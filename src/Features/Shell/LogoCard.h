@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -23,10 +22,9 @@ class LogoAdvancedPopover;
 class PositionPicker;
 
 // The inspector's last card, "Logo". Without a logo in the active recipe: a hint, "Import Logo…"
-// (the window's import action) and a note on the formats. With one: "Show logo", the asset's
-// name (elided in the middle, the whole name as its tooltip), the "Anchor" menu, and "Replace…"
-// (the import action again), "Advanced" (the logo's number settings in a popover) and "Remove"
-// (the window's remove action).
+// (importRequested) and a note on the formats. With one: "Show logo", the asset's name (elided in
+// the middle, the whole name as its tooltip), the "Anchor" menu, and "Replace…" (importRequested
+// again), "Advanced" (the logo's number settings in a popover) and "Remove" (removeRequested).
 //
 // The toggle and the anchor write the recipe's logo through the binding, one write each, and
 // write nothing while the recipe has no logo. The card keeps no recipe of its own: setRecipe
@@ -37,11 +35,9 @@ class LogoCard : public InspectorCard
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
     static constexpr int rowSpacing = 11;
 
-    LogoCard(RecipeBinding recipe, Action importLogo, Action removeLogo, QWidget *parent = nullptr);
+    explicit LogoCard(RecipeBinding recipe, QWidget *parent = nullptr);
     ~LogoCard() override;
 
     // The active recipe as it now is.
@@ -75,6 +71,12 @@ public:
     // file, on, at the image's bottom right, 18 % wide, paddings 30, fully opaque.
     static LogoConfiguration defaultConfiguration();
 
+signals:
+    // The user asked for a logo to import ("Import Logo…" or "Replace…").
+    void importRequested();
+    // The user asked to remove the recipe's logo ("Remove").
+    void removeRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -89,8 +91,6 @@ private:
     void editLogo(Change &&change);
 
     RecipeBinding m_recipe;
-    Action m_importLogo;
-    Action m_removeLogo;
     QString m_assetName;
     bool m_applyingColors = false;
 

@@ -21,10 +21,12 @@ struct ToolbarFixture
 {
     int photosPanels = 0;
     int folderPanels = 0;
-    MainToolbar toolbar{[this] { ++photosPanels; }, [this] { ++folderPanels; }};
+    MainToolbar toolbar;
 
     ToolbarFixture()
     {
+        QObject::connect(&toolbar, &MainToolbar::addPhotosRequested, [this] { ++photosPanels; });
+        QObject::connect(&toolbar, &MainToolbar::addFolderRequested, [this] { ++folderPanels; });
         toolbar.resize(1000, 40);
         toolbar.show();
     }

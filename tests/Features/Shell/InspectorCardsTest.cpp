@@ -51,9 +51,7 @@ protected:
                               scope = s;
                               ++scopeWrites;
                               cards.setRecipeScope(s);
-                          }},
-                         {},
-                         {}};
+                          }}};
 
     InspectorCardsTest()
     {

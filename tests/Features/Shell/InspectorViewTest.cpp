@@ -126,7 +126,7 @@ TEST_P(InspectorExportButtonTest, TitleAndEnabledState)
     const ButtonCase &c = GetParam();
     RenderRecipe recipe;
     InspectorView view({[&] { return recipe; }, [&](const RenderRecipe &r) { recipe = r; }},
-                       {[] { return RecipeScope::batch; }, [](RecipeScope) {}}, {}, {}, {});
+                       {[] { return RecipeScope::batch; }, [](RecipeScope) {}});
     view.setExportSettings(ExportSettings{c.format, 0.9});
     view.setExportPhotoCount(c.count);
     view.setExporting(c.exporting);
@@ -152,10 +152,12 @@ protected:
     RecipeScope scope = RecipeScope::batch;
     int exportActions = 0;
     InspectorView view{{[this] { return recipe; }, [this](const RenderRecipe &r) { recipe = r; }},
-                       {[this] { return scope; }, [this](RecipeScope s) { scope = s; }},
-                       {},
-                       {},
-                       [this] { ++exportActions; }};
+                       {[this] { return scope; }, [this](RecipeScope s) { scope = s; }}};
+
+    InspectorViewTest()
+    {
+        QObject::connect(&view, &InspectorView::exportRequested, [this] { ++exportActions; });
+    }
 
     static ImportedPhoto photo()
     {

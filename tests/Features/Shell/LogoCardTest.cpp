@@ -49,18 +49,18 @@ protected:
                        recipe = written;
                        ++writes;
                        card.setRecipe(written);
-                   }},
-                  [this] { calls.append(u"import"_s); },
-                  [this] {
-                      calls.append(u"remove"_s);
-                      RenderRecipe removed = recipe;
-                      removed.logo.reset();
-                      recipe = removed;
-                      card.setRecipe(removed);
-                  }};
+                   }}};
 
     LogoCardTest()
     {
+        QObject::connect(&card, &LogoCard::importRequested, [this] { calls.append(u"import"_s); });
+        QObject::connect(&card, &LogoCard::removeRequested, [this] {
+            calls.append(u"remove"_s);
+            RenderRecipe removed = recipe;
+            removed.logo.reset();
+            recipe = removed;
+            card.setRecipe(removed);
+        });
         card.resize(320, 400);
         card.show();
     }
