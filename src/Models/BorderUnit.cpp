@@ -1,29 +1,17 @@
 #include "Models/BorderUnit.h"
 
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 QString storedString(BorderUnit value)
 {
-    switch (value) {
-    case BorderUnit::pixels:
-        return u"Pixels"_s;
-    case BorderUnit::percent:
-        return u"Percent"_s;
-    }
-    return {};
+    return borderUnitTable.storedString(value);
 }
 
 std::optional<BorderUnit> borderUnitFromStoredString(const QString &text)
 {
-    for (BorderUnit value : allBorderUnits()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return borderUnitTable.fromStoredString(text);
 }
 
 QString suffix(BorderUnit unit)
@@ -33,7 +21,7 @@ QString suffix(BorderUnit unit)
 
 size_t qHash(BorderUnit value, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(value), seed);
+    return borderUnitTable.hash(value, seed);
 }
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -16,12 +18,18 @@ enum class BorderUnit {
     percent,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto borderUnitTable = enumerationTable<BorderUnit>({
+    {BorderUnit::pixels, u"Pixels"},
+    {BorderUnit::percent, u"Percent"},
+});
+
 QString storedString(BorderUnit value);
 std::optional<BorderUnit> borderUnitFromStoredString(const QString &text);
 
 constexpr std::array<BorderUnit, 2> allBorderUnits()
 {
-    return {BorderUnit::pixels, BorderUnit::percent};
+    return borderUnitTable.values();
 }
 
 // "px" for pixels, "%" for percent: the unit shown after the width.

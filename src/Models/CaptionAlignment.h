@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -16,12 +18,19 @@ enum class CaptionAlignment {
     right,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto captionAlignmentTable = enumerationTable<CaptionAlignment>({
+    {CaptionAlignment::left, u"Left"},
+    {CaptionAlignment::center, u"Center"},
+    {CaptionAlignment::right, u"Right"},
+});
+
 QString storedString(CaptionAlignment value);
 std::optional<CaptionAlignment> captionAlignmentFromStoredString(const QString &text);
 
 constexpr std::array<CaptionAlignment, 3> allCaptionAlignments()
 {
-    return {CaptionAlignment::left, CaptionAlignment::center, CaptionAlignment::right};
+    return captionAlignmentTable.values();
 }
 
 size_t qHash(CaptionAlignment value, size_t seed = 0) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -18,13 +20,21 @@ enum class CaptionFont {
     avenirNext,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto captionFontTable = enumerationTable<CaptionFont>({
+    {CaptionFont::system, u"System"},
+    {CaptionFont::rounded, u"Rounded"},
+    {CaptionFont::serif, u"New York"},
+    {CaptionFont::monospaced, u"Monospaced"},
+    {CaptionFont::avenirNext, u"Avenir Next"},
+});
+
 QString storedString(CaptionFont value);
 std::optional<CaptionFont> captionFontFromStoredString(const QString &text);
 
 constexpr std::array<CaptionFont, 5> allCaptionFonts()
 {
-    return {CaptionFont::system, CaptionFont::rounded, CaptionFont::serif, CaptionFont::monospaced,
-            CaptionFont::avenirNext};
+    return captionFontTable.values();
 }
 
 size_t qHash(CaptionFont value, size_t seed = 0) noexcept;

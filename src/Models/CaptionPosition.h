@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -8,6 +10,10 @@
 // Every enumeration of the system follows one pattern (shown here for CaptionPosition):
 //
 //   enum class X { ... };                       cases in their listed order
+//   inline constexpr auto xTable = enumerationTable<X>({{X::a, u"A"}, ...});
+//                                               the cases with their stored strings, in the listed
+//                                               order (Models/EnumerationTable.h): the functions
+//                                               below all answer from it
 //   QString storedString(X);                    the fixed stored string: picker label, JSON value,
 //                                               identity in lists
 //   std::optional<X> xFromStoredString(const QString &);
@@ -43,17 +49,32 @@ enum class CaptionPosition {
     borderBottomRight,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto captionPositionTable = enumerationTable<CaptionPosition>({
+    {CaptionPosition::imageTopLeft, u"Image · Top Left"},
+    {CaptionPosition::imageTopCenter, u"Image · Top Center"},
+    {CaptionPosition::imageTopRight, u"Image · Top Right"},
+    {CaptionPosition::imageCenterLeft, u"Image · Center Left"},
+    {CaptionPosition::imageCenter, u"Image · Center"},
+    {CaptionPosition::imageCenterRight, u"Image · Center Right"},
+    {CaptionPosition::imageBottomLeft, u"Image · Bottom Left"},
+    {CaptionPosition::imageBottomCenter, u"Image · Bottom Center"},
+    {CaptionPosition::imageBottomRight, u"Image · Bottom Right"},
+    {CaptionPosition::borderTopLeft, u"Border · Top Left"},
+    {CaptionPosition::borderTopCenter, u"Border · Top Center"},
+    {CaptionPosition::borderTopRight, u"Border · Top Right"},
+    {CaptionPosition::borderBottomLeft, u"Border · Bottom Left"},
+    {CaptionPosition::borderBottomCenter, u"Border · Bottom Center"},
+    {CaptionPosition::borderBottomRight, u"Border · Bottom Right"},
+});
+
 // "Image · Top Left" … "Border · Bottom Right" (the words joined by blank, U+00B7, blank).
 QString storedString(CaptionPosition position);
 std::optional<CaptionPosition> captionPositionFromStoredString(const QString &text);
 
 constexpr std::array<CaptionPosition, 15> allCaptionPositions()
 {
-    return {CaptionPosition::imageTopLeft,     CaptionPosition::imageTopCenter,     CaptionPosition::imageTopRight,
-            CaptionPosition::imageCenterLeft,  CaptionPosition::imageCenter,        CaptionPosition::imageCenterRight,
-            CaptionPosition::imageBottomLeft,  CaptionPosition::imageBottomCenter,  CaptionPosition::imageBottomRight,
-            CaptionPosition::borderTopLeft,    CaptionPosition::borderTopCenter,    CaptionPosition::borderTopRight,
-            CaptionPosition::borderBottomLeft, CaptionPosition::borderBottomCenter, CaptionPosition::borderBottomRight};
+    return captionPositionTable.values();
 }
 
 // True for the six border positions.

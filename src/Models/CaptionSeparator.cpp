@@ -1,33 +1,17 @@
 #include "Models/CaptionSeparator.h"
 
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 QString storedString(CaptionSeparator value)
 {
-    switch (value) {
-    case CaptionSeparator::middleDot:
-        return u" · "_s;
-    case CaptionSeparator::verticalBar:
-        return u" | "_s;
-    case CaptionSeparator::emDash:
-        return u" — "_s;
-    case CaptionSeparator::lineBreak:
-        return u"\n"_s;
-    }
-    return {};
+    return captionSeparatorTable.storedString(value);
 }
 
 std::optional<CaptionSeparator> captionSeparatorFromStoredString(const QString &text)
 {
-    for (CaptionSeparator value : allCaptionSeparators()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return captionSeparatorTable.fromStoredString(text);
 }
 
 QString displayName(CaptionSeparator value)
@@ -62,7 +46,7 @@ QString chipLabel(CaptionSeparator value)
 
 size_t qHash(CaptionSeparator value, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(value), seed);
+    return captionSeparatorTable.hash(value, seed);
 }
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -18,13 +20,20 @@ enum class CaptionSeparator {
     lineBreak,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto captionSeparatorTable = enumerationTable<CaptionSeparator>({
+    {CaptionSeparator::middleDot, u" · "},
+    {CaptionSeparator::verticalBar, u" | "},
+    {CaptionSeparator::emDash, u" — "},
+    {CaptionSeparator::lineBreak, u"\n"},
+});
+
 QString storedString(CaptionSeparator value);
 std::optional<CaptionSeparator> captionSeparatorFromStoredString(const QString &text);
 
 constexpr std::array<CaptionSeparator, 4> allCaptionSeparators()
 {
-    return {CaptionSeparator::middleDot, CaptionSeparator::verticalBar, CaptionSeparator::emDash,
-            CaptionSeparator::lineBreak};
+    return captionSeparatorTable.values();
 }
 
 // The name in menus and spoken labels ("Middle dot  ·", two blanks before the symbol).

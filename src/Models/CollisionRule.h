@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -17,13 +19,20 @@ enum class CollisionRule {
     replace,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto collisionRuleTable = enumerationTable<CollisionRule>({
+    {CollisionRule::appendNumber, u"Append a Number"},
+    {CollisionRule::skip, u"Skip Existing"},
+    {CollisionRule::replace, u"Replace Existing"},
+});
+
 // "Append a Number", "Skip Existing", "Replace Existing".
 QString storedString(CollisionRule rule);
 std::optional<CollisionRule> collisionRuleFromStoredString(const QString &text);
 
 constexpr std::array<CollisionRule, 3> allCollisionRules()
 {
-    return {CollisionRule::appendNumber, CollisionRule::skip, CollisionRule::replace};
+    return collisionRuleTable.values();
 }
 
 size_t qHash(CollisionRule rule, size_t seed = 0) noexcept;

@@ -1,34 +1,20 @@
 #include "Models/ExportDestinationMode.h"
 
-#include <QHashFunctions>
-
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 QString storedString(ExportDestinationMode mode)
 {
-    switch (mode) {
-    case ExportDestinationMode::chosenFolder:
-        return u"Chosen Folder"_s;
-    case ExportDestinationMode::sourceSubfolder:
-        return u"Beside Each Source"_s;
-    }
-    return {};
+    return exportDestinationModeTable.storedString(mode);
 }
 
 std::optional<ExportDestinationMode> exportDestinationModeFromStoredString(const QString &text)
 {
-    for (ExportDestinationMode mode : allExportDestinationModes()) {
-        if (storedString(mode) == text)
-            return mode;
-    }
-    return std::nullopt;
+    return exportDestinationModeTable.fromStoredString(text);
 }
 
 size_t qHash(ExportDestinationMode mode, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(mode), seed);
+    return exportDestinationModeTable.hash(mode, seed);
 }
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -15,13 +17,19 @@ enum class ExportDestinationMode {
     sourceSubfolder,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto exportDestinationModeTable = enumerationTable<ExportDestinationMode>({
+    {ExportDestinationMode::chosenFolder, u"Chosen Folder"},
+    {ExportDestinationMode::sourceSubfolder, u"Beside Each Source"},
+});
+
 // "Chosen Folder", "Beside Each Source".
 QString storedString(ExportDestinationMode mode);
 std::optional<ExportDestinationMode> exportDestinationModeFromStoredString(const QString &text);
 
 constexpr std::array<ExportDestinationMode, 2> allExportDestinationModes()
 {
-    return {ExportDestinationMode::chosenFolder, ExportDestinationMode::sourceSubfolder};
+    return exportDestinationModeTable.values();
 }
 
 size_t qHash(ExportDestinationMode mode, size_t seed = 0) noexcept;

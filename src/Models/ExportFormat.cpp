@@ -1,33 +1,17 @@
 #include "Models/ExportFormat.h"
 
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 QString storedString(ExportFormat value)
 {
-    switch (value) {
-    case ExportFormat::jpeg:
-        return u"JPEG"_s;
-    case ExportFormat::png:
-        return u"PNG"_s;
-    case ExportFormat::tiff:
-        return u"TIFF"_s;
-    case ExportFormat::heic:
-        return u"HEIC"_s;
-    }
-    return {};
+    return exportFormatTable.storedString(value);
 }
 
 std::optional<ExportFormat> exportFormatFromStoredString(const QString &text)
 {
-    for (ExportFormat value : allExportFormats()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return exportFormatTable.fromStoredString(text);
 }
 
 QString filenameExtension(ExportFormat format)
@@ -62,7 +46,7 @@ QString contentType(ExportFormat format)
 
 size_t qHash(ExportFormat value, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(value), seed);
+    return exportFormatTable.hash(value, seed);
 }
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -17,12 +19,20 @@ enum class ExportFormat {
     heic,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto exportFormatTable = enumerationTable<ExportFormat>({
+    {ExportFormat::jpeg, u"JPEG"},
+    {ExportFormat::png, u"PNG"},
+    {ExportFormat::tiff, u"TIFF"},
+    {ExportFormat::heic, u"HEIC"},
+});
+
 QString storedString(ExportFormat value);
 std::optional<ExportFormat> exportFormatFromStoredString(const QString &text);
 
 constexpr std::array<ExportFormat, 4> allExportFormats()
 {
-    return {ExportFormat::jpeg, ExportFormat::png, ExportFormat::tiff, ExportFormat::heic};
+    return exportFormatTable.values();
 }
 
 // Extension of exported files, without the dot: "jpg", "png", "tiff", "heic".

@@ -1,57 +1,17 @@
 #include "Models/MetadataToken.h"
 
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 QString storedString(MetadataToken value)
 {
-    switch (value) {
-    case MetadataToken::filename:
-        return u"filename"_s;
-    case MetadataToken::captureDate:
-        return u"captureDate"_s;
-    case MetadataToken::camera:
-        return u"camera"_s;
-    case MetadataToken::cameraMake:
-        return u"cameraMake"_s;
-    case MetadataToken::cameraModel:
-        return u"cameraModel"_s;
-    case MetadataToken::lens:
-        return u"lens"_s;
-    case MetadataToken::focalLength:
-        return u"focalLength"_s;
-    case MetadataToken::aperture:
-        return u"aperture"_s;
-    case MetadataToken::shutterSpeed:
-        return u"shutterSpeed"_s;
-    case MetadataToken::iso:
-        return u"iso"_s;
-    case MetadataToken::exposureCompensation:
-        return u"exposureCompensation"_s;
-    case MetadataToken::artist:
-        return u"artist"_s;
-    case MetadataToken::copyright:
-        return u"copyright"_s;
-    case MetadataToken::title:
-        return u"title"_s;
-    case MetadataToken::caption:
-        return u"caption"_s;
-    case MetadataToken::year:
-        return u"year"_s;
-    }
-    return {};
+    return metadataTokenTable.storedString(value);
 }
 
 std::optional<MetadataToken> metadataTokenFromStoredString(const QString &text)
 {
-    for (MetadataToken value : allMetadataTokens()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return metadataTokenTable.fromStoredString(text);
 }
 
 QString displayName(MetadataToken value)
@@ -100,7 +60,7 @@ QString templateValue(MetadataToken token)
 
 size_t qHash(MetadataToken value, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(value), seed);
+    return metadataTokenTable.hash(value, seed);
 }
 
 } // namespace Tessary

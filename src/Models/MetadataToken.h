@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -30,27 +32,32 @@ enum class MetadataToken {
     year,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto metadataTokenTable = enumerationTable<MetadataToken>({
+    {MetadataToken::filename, u"filename"},
+    {MetadataToken::captureDate, u"captureDate"},
+    {MetadataToken::camera, u"camera"},
+    {MetadataToken::cameraMake, u"cameraMake"},
+    {MetadataToken::cameraModel, u"cameraModel"},
+    {MetadataToken::lens, u"lens"},
+    {MetadataToken::focalLength, u"focalLength"},
+    {MetadataToken::aperture, u"aperture"},
+    {MetadataToken::shutterSpeed, u"shutterSpeed"},
+    {MetadataToken::iso, u"iso"},
+    {MetadataToken::exposureCompensation, u"exposureCompensation"},
+    {MetadataToken::artist, u"artist"},
+    {MetadataToken::copyright, u"copyright"},
+    {MetadataToken::title, u"title"},
+    {MetadataToken::caption, u"caption"},
+    {MetadataToken::year, u"year"},
+});
+
 QString storedString(MetadataToken value);
 std::optional<MetadataToken> metadataTokenFromStoredString(const QString &text);
 
 constexpr std::array<MetadataToken, 16> allMetadataTokens()
 {
-    return {MetadataToken::filename,
-            MetadataToken::captureDate,
-            MetadataToken::camera,
-            MetadataToken::cameraMake,
-            MetadataToken::cameraModel,
-            MetadataToken::lens,
-            MetadataToken::focalLength,
-            MetadataToken::aperture,
-            MetadataToken::shutterSpeed,
-            MetadataToken::iso,
-            MetadataToken::exposureCompensation,
-            MetadataToken::artist,
-            MetadataToken::copyright,
-            MetadataToken::title,
-            MetadataToken::caption,
-            MetadataToken::year};
+    return metadataTokenTable.values();
 }
 
 // The name shown in menus, chips and spoken labels ("Capture Date").

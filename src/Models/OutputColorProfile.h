@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -16,12 +18,19 @@ enum class OutputColorProfile {
     preserveSource,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto outputColorProfileTable = enumerationTable<OutputColorProfile>({
+    {OutputColorProfile::sRGB, u"sRGB"},
+    {OutputColorProfile::displayP3, u"Display P3"},
+    {OutputColorProfile::preserveSource, u"Preserve source profile"},
+});
+
 QString storedString(OutputColorProfile value);
 std::optional<OutputColorProfile> outputColorProfileFromStoredString(const QString &text);
 
 constexpr std::array<OutputColorProfile, 3> allOutputColorProfiles()
 {
-    return {OutputColorProfile::sRGB, OutputColorProfile::displayP3, OutputColorProfile::preserveSource};
+    return outputColorProfileTable.values();
 }
 
 size_t qHash(OutputColorProfile value, size_t seed = 0) noexcept;

@@ -1,34 +1,20 @@
 #include "Models/RecipeScope.h"
 
-#include <QHashFunctions>
-
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 QString storedString(RecipeScope value)
 {
-    switch (value) {
-    case RecipeScope::batch:
-        return u"Entire Batch"_s;
-    case RecipeScope::selected:
-        return u"Selected Photo"_s;
-    }
-    return {};
+    return recipeScopeTable.storedString(value);
 }
 
 std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text)
 {
-    for (RecipeScope value : allRecipeScopes()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return recipeScopeTable.fromStoredString(text);
 }
 
 size_t qHash(RecipeScope value, size_t seed) noexcept
 {
-    return ::qHash(static_cast<int>(value), seed);
+    return recipeScopeTable.hash(value, seed);
 }
 
 } // namespace Tessary

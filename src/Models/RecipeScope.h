@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -16,12 +18,18 @@ enum class RecipeScope {
     selected,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto recipeScopeTable = enumerationTable<RecipeScope>({
+    {RecipeScope::batch, u"Entire Batch"},
+    {RecipeScope::selected, u"Selected Photo"},
+});
+
 QString storedString(RecipeScope value);
 std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text);
 
 constexpr std::array<RecipeScope, 2> allRecipeScopes()
 {
-    return {RecipeScope::batch, RecipeScope::selected};
+    return recipeScopeTable.values();
 }
 
 size_t qHash(RecipeScope value, size_t seed = 0) noexcept;

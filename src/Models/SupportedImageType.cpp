@@ -1,38 +1,20 @@
 #include "Models/SupportedImageType.h"
 
-#include <QHashFunctions>
-
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 QString storedString(SupportedImageType type)
 {
-    switch (type) {
-    case SupportedImageType::jpeg:
-        return u"JPEG"_s;
-    case SupportedImageType::png:
-        return u"PNG"_s;
-    case SupportedImageType::tiff:
-        return u"TIFF"_s;
-    case SupportedImageType::heic:
-        return u"HEIC"_s;
-    }
-    return {};
+    return supportedImageTypeTable.storedString(type);
 }
 
 std::optional<SupportedImageType> supportedImageTypeFromStoredString(const QString &text)
 {
-    for (SupportedImageType type : allSupportedImageTypes()) {
-        if (storedString(type) == text)
-            return type;
-    }
-    return std::nullopt;
+    return supportedImageTypeTable.fromStoredString(text);
 }
 
 size_t qHash(SupportedImageType type, size_t seed) noexcept
 {
-    return ::qHash(storedString(type), seed);
+    return supportedImageTypeTable.hash(type, seed);
 }
 
 } // namespace Tessary

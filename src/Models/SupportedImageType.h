@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
+
 #include <QString>
 
 #include <array>
@@ -18,13 +20,21 @@ enum class SupportedImageType {
     heic,
 };
 
+// The cases in their listed order with their stored strings.
+inline constexpr auto supportedImageTypeTable = enumerationTable<SupportedImageType>({
+    {SupportedImageType::jpeg, u"JPEG"},
+    {SupportedImageType::png, u"PNG"},
+    {SupportedImageType::tiff, u"TIFF"},
+    {SupportedImageType::heic, u"HEIC"},
+});
+
 // "JPEG", "PNG", "TIFF", "HEIC".
 QString storedString(SupportedImageType type);
 std::optional<SupportedImageType> supportedImageTypeFromStoredString(const QString &text);
 
 constexpr std::array<SupportedImageType, 4> allSupportedImageTypes()
 {
-    return {SupportedImageType::jpeg, SupportedImageType::png, SupportedImageType::tiff, SupportedImageType::heic};
+    return supportedImageTypeTable.values();
 }
 
 size_t qHash(SupportedImageType type, size_t seed = 0) noexcept;
