@@ -3,6 +3,7 @@
 #include "Imaging/ImagePipelineError.h"
 #include "Metadata/MetadataExtractor.h"
 #include "Platform/ImageSource.h"
+#include "Platform/NumberConversion.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,23 +47,6 @@ struct StoredSize
     qint64 height = 0;
 };
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number read as an integer: the fraction dropped, values beyond the 64-bit range saturated,
 // so that no conversion is undefined. nullopt for what is no number, or NaN.
 std::optional<qint64> integerValue(const QVariant &value)
@@ -81,9 +65,9 @@ std::optional<qint64> integerValue(const QVariant &value)
     if (std::isnan(number))
         return std::nullopt;
     // 2^63 is exactly representable; anything at or above it saturates.
-    if (number >= 9223372036854775808.0)
+    if (number >= int64Limit)
         return std::numeric_limits<qint64>::max();
-    if (number <= -9223372036854775808.0)
+    if (number <= -int64Limit)
         return std::numeric_limits<qint64>::min();
     return qint64(number);
 }

@@ -1,10 +1,12 @@
 #include "Imaging/ImageRenderer.h"
 
+#include "Imaging/ImageLoader.h"
 #include "Imaging/ImagePipelineError.h"
 #include "Metadata/MetadataTemplateExpander.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ColorMatcher.h"
 #include "Platform/ImageAllocator.h"
+#include "Platform/NumberConversion.h"
 #include "Platform/PixelRows.h"
 #include "Platform/RowBands.h"
 
@@ -287,10 +289,11 @@ void ImageRenderer::validateRenderBounds(const PixelSize &originalSize, const Re
 
     const double width = scale * (double(originalSize.width) + 2 * border);
     const double height = scale * (double(originalSize.height) + 2 * border);
-    constexpr double maximumSide = 50000;
-    constexpr double maximumArea = 200000000;
-    const auto sideIsReasonable = [](double side) { return std::isfinite(side) && side >= 1 && side <= maximumSide; };
-    if (!sideIsReasonable(width) || !sideIsReasonable(height) || !(width * height <= maximumArea))
+    // The output is held to the limits of the photos read.
+    const auto sideIsReasonable
+        = [](double side) { return std::isfinite(side) && side >= 1 && side <= double(ImageLoader::maximumPixelSide); };
+    if (!sideIsReasonable(width) || !sideIsReasonable(height)
+        || !(width * height <= double(ImageLoader::maximumPixelArea)))
         throw ImagePipelineError::unreasonableOutputDimensions(finiteInteger(width), finiteInteger(height));
 }
 
@@ -302,7 +305,7 @@ qint64 ImageRenderer::finiteInteger(double value)
     const double rounded = std::round(value);
     if (rounded <= 0)
         return 0;
-    if (rounded >= 9223372036854775808.0) // 2^63
+    if (rounded >= int64Limit)
         return largest;
     return static_cast<qint64>(rounded);
 }

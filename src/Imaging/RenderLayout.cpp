@@ -1,5 +1,7 @@
 #include "Imaging/RenderLayout.h"
 
+#include "Platform/NumberConversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,10 +14,9 @@ namespace {
 // checked values, but must not meet undefined behaviour on any other.
 qint64 saturatedPixels(double value)
 {
-    constexpr double limit = 9223372036854774784.0; // the largest double below 2^63
     if (std::isnan(value) || value <= 0)
         return 0;
-    if (value >= limit)
+    if (value >= int64Limit)
         return std::numeric_limits<qint64>::max();
     return static_cast<qint64>(value);
 }

@@ -1,6 +1,7 @@
 #include "Metadata/MetadataExtractor.h"
 
 #include "Platform/DecimalFormat.h"
+#include "Platform/NumberConversion.h"
 
 #include <QDate>
 #include <QLocale>
@@ -24,31 +25,6 @@ namespace Key = ImagePropertyKey;
 
 constexpr int maxSearchDepth = 4;
 constexpr int maxTextLength = 4096; // user-perceived characters
-
-// 2^63: the first double that no longer fits a qint64.
-constexpr double int64Limit = 9223372036854775808.0;
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QVariantMap dictionary(const QVariantMap &properties, const QString &key)
 {

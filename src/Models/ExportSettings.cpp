@@ -1,6 +1,6 @@
 #include "Models/ExportSettings.h"
 
-#include "Models/ValueHashing.h"
+#include "Platform/ValueHashing.h"
 
 #include <QHashFunctions>
 

@@ -1,19 +1,10 @@
 #include "Models/PhotoMetadata.h"
 
+#include "Platform/ValueHashing.h"
+
 #include <QStringList>
 
 namespace Tessary {
-
-namespace {
-
-// Presence is hashed too, so an absent field and an empty text hash apart as they compare apart.
-template<typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
-}
-
-} // namespace
 
 std::optional<QString> PhotoMetadata::camera() const
 {

@@ -1,7 +1,7 @@
 #include "Models/RGBAColor.h"
 
-#include "Models/ValueHashing.h"
 #include "Platform/JsonReading.h"
+#include "Platform/ValueHashing.h"
 
 #include <QHashFunctions>
 

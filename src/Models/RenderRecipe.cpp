@@ -1,6 +1,6 @@
 #include "Models/RenderRecipe.h"
 
-#include "Models/ValueHashing.h"
+#include "Platform/ValueHashing.h"
 
 #include <QHashFunctions>
 
@@ -67,7 +67,7 @@ void RenderRecipe::setCaptionTemplate(const QString &templateText)
 
 size_t qHash(const RenderRecipe &recipe, size_t seed) noexcept
 {
-    const size_t logo = recipe.logo ? qHashMulti(seed, 1, *recipe.logo) : ::qHash(0, seed);
+    const size_t logo = hashOptional(recipe.logo, seed);
     return qHashMulti(seed, recipe.borderUnit, hashableDouble(recipe.borderWidth), recipe.borderColor,
                       recipe.captionEnabled, recipe.captionSegments.size(), recipe.captionSegments,
                       recipe.captionPosition, recipe.captionFont, hashableDouble(recipe.captionFontSize),

@@ -1,7 +1,7 @@
 #include "Persistence/PresetPayload.h"
 
-#include "Models/ValueHashing.h"
 #include "Platform/JsonReading.h"
+#include "Platform/ValueHashing.h"
 
 #include <QHashFunctions>
 
@@ -19,6 +19,10 @@ double clamped(double value, double low, double high)
 }
 
 } // namespace
+
+PresetPayload::PresetPayload()
+    : PresetPayload(RenderRecipe::defaultRecipe(), ExportSettings(), BatchExportConfiguration())
+{ }
 
 PresetPayload::PresetPayload(const RenderRecipe &recipe, const ExportSettings &exportSettings,
                              const BatchExportConfiguration &exportConfiguration)
@@ -142,7 +146,7 @@ size_t qHash(const PresetPayload &payload, size_t seed) noexcept
                       hashableDouble(payload.captionFontSize), payload.captionColor, payload.captionAlignment,
                       hashableDouble(payload.captionLineSpacing), hashableDouble(payload.captionPadding),
                       hashableDouble(payload.captionVerticalPadding), hashableDouble(payload.captionOpacity));
-    seed = payload.logo ? qHashMulti(seed, 1, *payload.logo) : qHashMulti(seed, 0);
+    seed = hashOptional(payload.logo, seed);
     return qHashMulti(seed, payload.outputColorProfile, payload.exportFormat, hashableDouble(payload.exportQuality),
                       payload.destinationMode, payload.sourceSubfolderName, payload.filenameTemplate,
                       payload.collisionRule);

@@ -29,33 +29,34 @@ namespace Tessary {
 // BatchExportConfiguration.
 struct PresetPayload
 {
-    PresetPayload() = default;
+    PresetPayload();
     // Copies the fields unchanged (no clamping); the caption is recipe.captionTemplate().
     PresetPayload(const RenderRecipe &recipe, const ExportSettings &exportSettings,
                   const BatchExportConfiguration &exportConfiguration);
 
-    BorderUnit borderUnit = BorderUnit::pixels;
-    double borderWidth = 120;
-    RGBAColor borderColor = RGBAColor::white();
-    bool captionEnabled = true;
-    QString captionTemplate = RenderRecipe::defaultRecipe().captionTemplate();
-    CaptionPosition captionPosition = CaptionPosition::borderBottomRight;
-    CaptionFont captionFont = CaptionFont::system;
-    double captionFontSize = 48;
-    RGBAColor captionColor = RGBAColor::black();
-    CaptionAlignment captionAlignment = CaptionAlignment::right;
-    double captionLineSpacing = 8;
-    double captionPadding = 36;
-    double captionVerticalPadding = 16;
-    double captionOpacity = 0.9;
+    // Both constructors set every field.
+    BorderUnit borderUnit;
+    double borderWidth;
+    RGBAColor borderColor;
+    bool captionEnabled;
+    QString captionTemplate;
+    CaptionPosition captionPosition;
+    CaptionFont captionFont;
+    double captionFontSize;
+    RGBAColor captionColor;
+    CaptionAlignment captionAlignment;
+    double captionLineSpacing;
+    double captionPadding;
+    double captionVerticalPadding;
+    double captionOpacity;
     std::optional<LogoConfiguration> logo;
-    OutputColorProfile outputColorProfile = OutputColorProfile::sRGB;
-    ExportFormat exportFormat = ExportFormat::jpeg;
-    double exportQuality = 0.9;
-    ExportDestinationMode destinationMode = ExportDestinationMode::chosenFolder;
-    QString sourceSubfolderName = BatchExportConfiguration().sourceSubfolderName;
-    QString filenameTemplate = BatchExportConfiguration().filenameTemplate;
-    CollisionRule collisionRule = CollisionRule::appendNumber;
+    OutputColorProfile outputColorProfile;
+    ExportFormat exportFormat;
+    double exportQuality;
+    ExportDestinationMode destinationMode;
+    QString sourceSubfolderName;
+    QString filenameTemplate;
+    CollisionRule collisionRule;
 
     // A recipe of the first sixteen fields as they stand; the caption segments are parsed anew
     // from captionTemplate on every call, so two calls give recipes with different segment

@@ -1,18 +1,10 @@
 #include "Platform/ImageFileMetadata.h"
 
+#include "Platform/ValueHashing.h"
+
 #include <QHashFunctions>
 
 namespace Tessary {
-
-namespace {
-
-template<typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
-}
-
-} // namespace
 
 size_t qHash(const ImageFileMetadata &metadata, size_t seed)
 {

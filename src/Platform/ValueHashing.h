@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace Tessary {
 
@@ -11,6 +14,14 @@ namespace Tessary {
 constexpr double hashableDouble(double value) noexcept
 {
     return value == 0.0 ? 0.0 : value;
+}
+
+// Chains the hash of an optional field onto `seed`. Presence is hashed too, so an absent field
+// and an empty text hash apart as they compare apart.
+template<typename T>
+size_t hashOptional(const std::optional<T> &value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
 }
 
 } // namespace Tessary
