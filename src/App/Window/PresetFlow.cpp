@@ -44,30 +44,14 @@ PresetFlow::PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSess
         m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
     };
 
-    // The manager's actions come back through a guard: the manager may outlive a call's flow.
-    const QPointer<PresetFlow> guard(this);
-    m_manager = new PresetManagerView(
-        m_library,
-        [guard] {
-            if (guard)
-                guard->saveCurrentPreset();
-        },
-        [guard](const QUuid &id) {
-            if (guard)
-                guard->applyPreset(id);
-        },
-        [guard](const QUuid &id) {
-            if (guard)
-                guard->renamePreset(id);
-        },
-        [guard](const QUuid &id) {
-            if (guard)
-                guard->duplicatePreset(id);
-        },
-        [guard](const QUuid &id) {
-            if (guard)
-                guard->deletePreset(id);
-        });
+    // The manager may outlive the flow (it lives in the button's popover): its requests end with
+    // the flow.
+    m_manager = new PresetManagerView(m_library);
+    connect(m_manager, &PresetManagerView::saveCurrentRequested, this, &PresetFlow::saveCurrentPreset);
+    connect(m_manager, &PresetManagerView::applyRequested, this, &PresetFlow::applyPreset);
+    connect(m_manager, &PresetManagerView::renameRequested, this, &PresetFlow::renamePreset);
+    connect(m_manager, &PresetManagerView::duplicateRequested, this, &PresetFlow::duplicatePreset);
+    connect(m_manager, &PresetManagerView::deleteRequested, this, &PresetFlow::deletePreset);
 
     if (m_presetsButton) {
         PresetsToolbarButton *button = m_presetsButton;
@@ -84,11 +68,7 @@ PresetFlow::PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSess
     }
 }
 
-PresetFlow::~PresetFlow()
-{
-    // The manager calls back into this object: it goes with it.
-    delete m_manager.data();
-}
+PresetFlow::~PresetFlow() = default;
 
 bool PresetFlow::isShowingPresets() const
 {

@@ -47,16 +47,9 @@ std::optional<QUuid> firstOf(const QList<QUuid> &ids)
 
 } // namespace
 
-PresetManagerView::PresetManagerView(PresetLibrary &library, Action saveCurrent, PresetAction apply,
-                                     PresetAction rename, PresetAction duplicate, PresetAction deletePreset,
-                                     QWidget *parent)
+PresetManagerView::PresetManagerView(PresetLibrary &library, QWidget *parent)
     : QWidget(parent)
     , m_library(library)
-    , m_saveCurrentAction(std::move(saveCurrent))
-    , m_applyAction(std::move(apply))
-    , m_renameAction(std::move(rename))
-    , m_duplicateAction(std::move(duplicate))
-    , m_deleteAction(std::move(deletePreset))
 {
     setFixedSize(fixedWidth, fixedHeight);
     setAccessibleName(u"Presets"_s);
@@ -94,10 +87,7 @@ void PresetManagerView::buildHeader()
     header->addStretch(1);
 
     m_saveCurrent = new QPushButton(u"Save Current\u2026"_s, this);
-    connect(m_saveCurrent, &QPushButton::clicked, this, [this] {
-        if (m_saveCurrentAction)
-            m_saveCurrentAction();
-    });
+    connect(m_saveCurrent, &QPushButton::clicked, this, &PresetManagerView::saveCurrentRequested);
     header->addWidget(m_saveCurrent);
     static_cast<QVBoxLayout *>(layout())->addLayout(header);
 }
@@ -163,10 +153,13 @@ void PresetManagerView::buildActionRow()
     row->addWidget(m_delete);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_actionRow);
 
-    connect(m_apply, &QPushButton::clicked, this, [this] { runOnSelection(m_applyAction); });
-    connect(m_rename, &QPushButton::clicked, this, [this] { runOnSelection(m_renameAction); });
-    connect(m_duplicate, &QPushButton::clicked, this, [this] { runOnSelection(m_duplicateAction); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { runOnSelection(m_deleteAction); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { requestForSelection(&PresetManagerView::applyRequested); });
+    connect(m_rename, &QPushButton::clicked, this,
+            [this] { requestForSelection(&PresetManagerView::renameRequested); });
+    connect(m_duplicate, &QPushButton::clicked, this,
+            [this] { requestForSelection(&PresetManagerView::duplicateRequested); });
+    connect(m_delete, &QPushButton::clicked, this,
+            [this] { requestForSelection(&PresetManagerView::deleteRequested); });
 }
 
 void PresetManagerView::setSelection(const std::optional<QUuid> &id)
@@ -247,10 +240,11 @@ void PresetManagerView::showSelection()
     m_actionRow->setEnabled(m_selection.has_value());
 }
 
-void PresetManagerView::runOnSelection(const PresetAction &action) const
+void PresetManagerView::requestForSelection(void (PresetManagerView::*request)(const QUuid &))
 {
-    if (m_selection && action)
-        action(*m_selection);
+    // A copy: a receiver may change the selection from within the call.
+    if (const std::optional<QUuid> selection = m_selection)
+        emit(this->*request)(*selection);
 }
 
 void PresetManagerView::changeEvent(QEvent *event)

@@ -6,7 +6,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -22,8 +21,8 @@ class PresetLibrary;
 // library's file could not be read, the list of presets (or "No Presets"), and the action row
 // "Apply", "Rename…", "Duplicate", "Delete" for the selected preset. A fixed 440 × 350.
 //
-// It reads and observes the library but never writes it: every action is a callback into the
-// window. The only state of its own is the selection, kept pointing at a listed preset:
+// It reads and observes the library but never writes it: every action is a request signalled to
+// the window. The only state of its own is the selection, kept pointing at a listed preset:
 //  - prepareForOpening() (the user opens the popover) clears it and selects the first preset;
 //  - when the ordered list of ids changes, a selection that left the list moves to the first
 //    preset, and an empty selection takes the first preset; otherwise it stays.
@@ -33,14 +32,10 @@ class PresetManagerView : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-    using PresetAction = std::function<void(const QUuid &id)>;
-
     static constexpr int fixedWidth = 440;
     static constexpr int fixedHeight = 350;
 
-    PresetManagerView(PresetLibrary &library, Action saveCurrent, PresetAction apply, PresetAction rename,
-                      PresetAction duplicate, PresetAction deletePreset, QWidget *parent = nullptr);
+    explicit PresetManagerView(PresetLibrary &library, QWidget *parent = nullptr);
     ~PresetManagerView() override;
 
     const std::optional<QUuid> &selection() const { return m_selection; }
@@ -66,6 +61,13 @@ public:
 
 signals:
     void selectionChanged(const std::optional<QUuid> &id);
+    // "Save Current…".
+    void saveCurrentRequested();
+    // The action row's buttons, for the selected preset.
+    void applyRequested(const QUuid &id);
+    void renameRequested(const QUuid &id);
+    void duplicateRequested(const QUuid &id);
+    void deleteRequested(const QUuid &id);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -79,15 +81,11 @@ private:
     void refreshBanner();
     void fillList(const QList<PhotoPreset> &presets);
     void showSelection();
-    void runOnSelection(const PresetAction &action) const;
+    // Emits the request for the selected preset; nothing without a selection.
+    void requestForSelection(void (PresetManagerView::*request)(const QUuid &));
     void applyProminentColors();
 
     PresetLibrary &m_library;
-    Action m_saveCurrentAction;
-    PresetAction m_applyAction;
-    PresetAction m_renameAction;
-    PresetAction m_duplicateAction;
-    PresetAction m_deleteAction;
 
     std::optional<QUuid> m_selection;
     QList<QUuid> m_listedIDs;

@@ -111,12 +111,17 @@ protected:
 
     std::unique_ptr<PresetManagerView> makeView(PresetLibrary &library)
     {
-        auto view = std::make_unique<PresetManagerView>(
-            library, [this] { calls.append(u"save"_s); },
-            [this](const QUuid &id) { calls.append(u"apply "_s + nameOf(id)); },
-            [this](const QUuid &id) { calls.append(u"rename "_s + nameOf(id)); },
-            [this](const QUuid &id) { calls.append(u"duplicate "_s + nameOf(id)); },
-            [this](const QUuid &id) { calls.append(u"delete "_s + nameOf(id)); });
+        auto view = std::make_unique<PresetManagerView>(library);
+        PresetManagerView *shown = view.get();
+        QObject::connect(shown, &PresetManagerView::saveCurrentRequested, [this] { calls.append(u"save"_s); });
+        QObject::connect(shown, &PresetManagerView::applyRequested,
+                         [this](const QUuid &id) { calls.append(u"apply "_s + nameOf(id)); });
+        QObject::connect(shown, &PresetManagerView::renameRequested,
+                         [this](const QUuid &id) { calls.append(u"rename "_s + nameOf(id)); });
+        QObject::connect(shown, &PresetManagerView::duplicateRequested,
+                         [this](const QUuid &id) { calls.append(u"duplicate "_s + nameOf(id)); });
+        QObject::connect(shown, &PresetManagerView::deleteRequested,
+                         [this](const QUuid &id) { calls.append(u"delete "_s + nameOf(id)); });
         m_library = &library;
         view->show();
         return view;
