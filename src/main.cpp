@@ -1,9 +1,9 @@
 // Kelvra's process entry: the application object, the objects the whole process shares, the first
 // main window and the event loop.
-#include "App/ExportSession.h"
 #include "App/Window/KelvraApp.h"
 #include "Persistence/PresetLibrary.h"
 #include "Platform/QuietMessages.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UI/AppearanceController.h"
 #include "Shared/UI/Preferences.h"
 #include "Shared/UI/QtDialogService.h"
@@ -13,7 +13,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QStringList>
-#include <QThreadPool>
+
+#include <chrono>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,7 @@ int main(int argc, char **argv)
     QImageReader::setAllocationLimit(1024);
 
     int status = 0;
+    bool allWorkEnded = true;
     {
         Tessary::Preferences preferences;
         Tessary::AppearanceController appearance(preferences);
@@ -84,10 +87,15 @@ int main(int argc, char **argv)
         kelvra.openMainWindow();
         status = QApplication::exec();
 
-        // Jobs past their last check finish their files; nothing reports back to the GUI any more.
-        Tessary::ExportSession::cancelAndWaitForRunningExports();
+        // All background work is asked to stop; nothing reports back to the GUI any more. Export
+        // jobs past their last check finish their files, however long that takes; the rest (a
+        // decode cannot stop halfway) gets until a second after the quit.
+        allWorkEnded = Tessary::WorkerPool::stopAllAndWait(std::chrono::steady_clock::now() + std::chrono::seconds(1));
     }
-    // Previews, imports and decodes still running on the pool end before the application object.
-    QThreadPool::globalInstance()->waitForDone();
+    // A decode still running would use the band pool and Qt's statics as the application object
+    // and the process's statics go: end the process without them, now that every file is written
+    // and every setting saved.
+    if (!allWorkEnded)
+        std::quick_exit(status);
     return status;
 }

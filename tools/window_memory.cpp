@@ -11,6 +11,7 @@
 #include "App/Window/KelvraApp.h"
 #include "App/Window/MainWindow.h"
 #include "Persistence/PresetLibrary.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UI/DialogService.h"
 #include "Shared/UI/Preferences.h"
 
@@ -23,11 +24,11 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
 
         second->close();
         settle();
-        QThreadPool::globalInstance()->waitForDone();
+        Tessary::WorkerPool::waitForAll(std::chrono::minutes(10));
         settle();
         const double untrimmed = residentMegabytes(false);
         const double closed = residentMegabytes();
@@ -156,7 +157,7 @@ int main(int argc, char **argv)
             });
             running.exec();
         }
-        QThreadPool::globalInstance()->waitForDone();
+        Tessary::WorkerPool::waitForAll(std::chrono::minutes(10));
         std::printf("quit 300 ms into an import: background work ended %lld ms after quitting\n",
                     static_cast<long long>(timer.elapsed()));
     }

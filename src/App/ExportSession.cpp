@@ -8,69 +8,22 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <condition_variable>
-#include <cstdint>
-#include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace Tessary {
 
 namespace {
 
-// Every export thread of the process, so that the application's quit can cancel them and wait
-// for their files. Never destroyed: a thread may still sign off while the process ends.
-class RunningExports
+struct StopAndClose
 {
-public:
-    static RunningExports &instance()
+    std::stop_source stop;
+    MainThreadHandOff handOff;
+    void operator()()
     {
-        static auto *const s_instance = new RunningExports;
-        return *s_instance;
+        stop.request_stop();
+        // Releases a job waiting for the GUI thread, which applies nothing any more.
+        handOff.close();
     }
-
-    std::uint64_t add(std::stop_source stop, MainThreadHandOff handOff)
-    {
-        const std::lock_guard lock(m_mutex);
-        const std::uint64_t id = m_nextId++;
-        m_runs.emplace(id, Entry{std::move(stop), std::move(handOff)});
-        return id;
-    }
-
-    // The last act of a run's thread, once it has let go of everything the run owned.
-    void remove(std::uint64_t id)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_runs.erase(id);
-        }
-        m_ended.notify_all();
-    }
-
-    void cancelAndWait()
-    {
-        std::unique_lock lock(m_mutex);
-        for (auto &[id, entry] : m_runs) {
-            entry.stop.request_stop();
-            // Releases a job waiting for the GUI thread, which no longer applies anything.
-            entry.handOff.close();
-        }
-        m_ended.wait(lock, [this] { return m_runs.empty(); });
-    }
-
-private:
-    struct Entry
-    {
-        std::stop_source stop;
-        MainThreadHandOff handOff;
-    };
-
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    std::map<std::uint64_t, Entry> m_runs;
-    std::uint64_t m_nextId = 0;
 };
 
 } // namespace
@@ -158,7 +111,7 @@ void ExportSession::launch(const std::shared_ptr<Run> &run)
     if (m_run != run)
         return;
 
-    // What the thread owns, released before the thread signs off.
+    // What the run's task owns.
     struct Work
     {
         QList<BatchExportJob> jobs;
@@ -192,23 +145,14 @@ void ExportSession::launch(const std::shared_ptr<Run> &run)
         }
     };
 
-    const std::uint64_t id = RunningExports::instance().add(run->stop, m_handOff);
-    auto body
-        = [id,
-           shared = std::make_shared<Work>(Work{run->jobs, run->maximumConcurrency, m_export, run->stop.get_token(),
-                                                m_handOff, QPointer<ExportSession>(this), run})]() mutable {
-              {
-                  const std::shared_ptr<Work> work = std::move(shared);
-                  work->perform();
-              }
-              RunningExports::instance().remove(id);
-          };
-    try {
-        std::thread(body).detach(); // a copy: `body` stays whole for the fallback below
-    } catch (const std::system_error &) {
-        // No thread to be had: run here. Progress is then applied at once, on this thread.
-        body();
-    }
+    // The task owns what it uses; the session's pool going, or the application's quit, stops the
+    // run and closes its hand-off.
+    m_pool.start([work = Work{run->jobs, run->maximumConcurrency, m_export, run->stop.get_token(), m_handOff,
+                              QPointer<ExportSession>(this), run},
+                  quit = m_pool.stopToken()] {
+        const std::stop_callback stopOnQuit(quit, StopAndClose{work.run->stop, work.handOff});
+        work.perform();
+    });
 }
 
 void ExportSession::applyProgress(const std::shared_ptr<Run> &run, const BatchExportOutcome &outcome)
@@ -263,11 +207,6 @@ void ExportSession::apply(const PresetPayload &payload)
     write(&BatchExportConfiguration::sourceSubfolderName, payload.sourceSubfolderName);
     write(&BatchExportConfiguration::filenameTemplate, payload.filenameTemplate);
     write(&BatchExportConfiguration::collisionRule, payload.collisionRule);
-}
-
-void ExportSession::cancelAndWaitForRunningExports()
-{
-    RunningExports::instance().cancelAndWait();
 }
 
 void ExportSession::setProgress(std::optional<BatchExportProgress> progress)

@@ -8,6 +8,7 @@
 #include "Models/BatchExportReport.h"
 #include "Models/ExportSettings.h"
 #include "Platform/MainThreadHandOff.h"
+#include "Platform/WorkerPool.h"
 
 #include <QList>
 #include <QObject>
@@ -23,7 +24,7 @@ struct PresetPayload;
 
 // The state of exporting in one window: the export settings and configuration that the export
 // options edit, the progress of the running export and the report of the last finished one. It
-// runs one export at a time, from a plan, through BatchExportCoordinator on a thread of its own,
+// runs one export at a time, from a plan, through BatchExportCoordinator off the GUI thread,
 // applies each finished job's progress on the GUI thread and publishes a report at the end. Never
 // throws: every problem of a run becomes a failure row of the report.
 //
@@ -31,11 +32,12 @@ struct PresetPayload;
 // have no equality and emit on every write; isExporting emits when a run is stored or cleared.
 //
 // GUI thread only. Closing never waits for a run: each job waits for the GUI thread to apply its
-// progress before the next one starts, so the GUI thread must never block on the run. The run owns
-// what it needs (shared with the session) and reports back only while the session lives;
-// destroying the session cancels the run and drops its hand-offs without blocking, and jobs past
-// their last cancellation check still finish their files. At application quit call
-// cancelAndWaitForRunningExports().
+// progress before the next one starts, so the GUI thread must never block on the run. The run is
+// a task of the session's WorkerPool (its jobs run on a pool of their own); it owns what it needs
+// (shared with the session) and reports back only while the session lives. Destroying the session
+// cancels the run and drops its hand-offs without blocking, and jobs past their last cancellation
+// check still finish their files. At the application's quit, WorkerPool::stopAllAndWait() does
+// the same for every run and waits for those files.
 class ExportSession : public QObject
 {
     Q_OBJECT
@@ -101,12 +103,6 @@ public:
     // The chosen folder and the concurrency stay.
     void apply(const PresetPayload &payload);
 
-    // For the application's quit, after the event loop has ended: cancels every export run of
-    // the process and blocks until their threads have ended. Jobs past their last check finish
-    // writing their files; nothing is handed to the GUI thread any more (no progress, no
-    // report). Any thread.
-    static void cancelAndWaitForRunningExports();
-
 signals:
     void settingsChanged(const Tessary::ExportSettings &settings);
     void configurationChanged(const Tessary::BatchExportConfiguration &configuration);
@@ -131,8 +127,10 @@ private:
     BatchExportConfiguration m_configuration;
     std::optional<BatchExportProgress> m_progress;
     std::optional<BatchExportReport> m_report;
-    // The running export; shared with its thread.
+    // The running export; shared with its task.
     std::shared_ptr<Run> m_run;
+    // One run at a time; its files are finished at the application's quit.
+    const WorkerPool m_pool{1, WorkerPool::AtQuit::finish};
 };
 
 } // namespace Tessary

@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -63,8 +62,8 @@ PhotoSession::PhotoSession(SandboxAccessBroker &accessBroker, ScanOperation scan
 
 PhotoSession::~PhotoSession()
 {
-    // A quit or a closed window must not leave an import running on for minutes unseen.
-    m_importStop.request_stop();
+    // A quit or a closed window must not leave an import running on for minutes unseen: the pool,
+    // going with the session, stops the scan and the load.
     m_handOff.close();
 }
 
@@ -178,9 +177,8 @@ QFuture<ImportOutcome> PhotoSession::importPhotos(const QList<QUrl> &roots)
     const auto run = std::make_shared<ImportRun>();
     run->promise.start();
     QFuture<ImportOutcome> future = run->promise.future();
-    QThreadPool::globalInstance()->start([scan = m_scan, roots, run, handOff = m_handOff,
-                                          stopToken = m_importStop.get_token(),
-                                          context = QPointer<PhotoSession>(this)] {
+    m_pool.start([scan = m_scan, roots, run, handOff = m_handOff, stopToken = m_pool.stopToken(),
+                  context = QPointer<PhotoSession>(this)] {
         BatchImportScan found;
         try {
             found = scan(roots, stopToken);
@@ -210,9 +208,8 @@ void PhotoSession::scanFinished(const std::shared_ptr<ImportRun> &run, const Bat
     run->unsupported = scan.unsupported;
     run->foundNew = !newURLs.isEmpty();
 
-    QThreadPool::globalInstance()->start([load = m_load, newURLs, run, handOff = m_handOff,
-                                          stopToken = m_importStop.get_token(),
-                                          context = QPointer<PhotoSession>(this)] {
+    m_pool.start([load = m_load, newURLs, run, handOff = m_handOff, stopToken = m_pool.stopToken(),
+                  context = QPointer<PhotoSession>(this)] {
         BatchImportResult result;
         try {
             result = load(newURLs, stopToken);

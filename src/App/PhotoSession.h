@@ -7,6 +7,7 @@
 #include "Models/RecipeScope.h"
 #include "Models/RenderRecipe.h"
 #include "Platform/MainThreadHandOff.h"
+#include "Platform/WorkerPool.h"
 
 #include <QFuture>
 #include <QHash>
@@ -39,8 +40,8 @@ class SandboxAccessBroker;
 // when nothing changed; the photo list has no equality and emits on every write. The derived
 // values (selectedPhoto, includedPhotos, activeRecipe) emit whenever one of their inputs emits.
 //
-// GUI thread only. Imports run their scan and load off the GUI thread and hand plain values back;
-// a session destroyed meanwhile drops them.
+// GUI thread only. Imports run their scan and load on the session's WorkerPool and hand plain
+// values back; a session destroyed meanwhile drops them.
 class PhotoSession : public QObject
 {
     Q_OBJECT
@@ -173,8 +174,9 @@ private:
     const ScanOperation m_scan;
     const LoadOperation m_load;
     const MainThreadHandOff m_handOff;
-    // Asked to stop when the session goes: every import's scan and load watch it.
-    std::stop_source m_importStop;
+    // The imports' scans and loads, one at a time. Its stop token, stopped when the session goes
+    // (or at quit), is the one every scan and load watch.
+    const WorkerPool m_pool{1};
 
     QList<ImportedPhoto> m_photos;
     std::optional<QUrl> m_selectedPhotoID;

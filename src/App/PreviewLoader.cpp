@@ -3,7 +3,6 @@
 #include "Imaging/ImageLoader.h"
 
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Tessary {
 
@@ -15,7 +14,8 @@ PreviewLoader::PreviewLoader(DecodeOperation decode, QObject *parent)
 
 PreviewLoader::~PreviewLoader()
 {
-    // Decodes still running hand their results to a closed hand-off, which drops them.
+    // Decodes still running hand their results to a closed hand-off, which drops them; the pool
+    // lets them end on their own.
     m_handOff.close();
 }
 
@@ -37,7 +37,7 @@ void PreviewLoader::load(const std::optional<ImportedPhoto> &photo, Completion c
     setPhoto(std::nullopt);
     // The completion stays here, on the GUI thread; the decode carries only its generation.
     m_waiting.insert(generation, Waiting{std::move(completion), std::move(callerToken)});
-    m_latestDecode = QtConcurrent::run(
+    m_pool.start(
         [decode = m_decode, url = photo->url, handOff = m_handOff, loader = QPointer<PreviewLoader>(this), generation] {
             std::optional<ImportedPhoto> decoded;
             std::exception_ptr error;

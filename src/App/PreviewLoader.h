@@ -2,10 +2,11 @@
 
 #include "Models/ImportedPhoto.h"
 #include "Platform/MainThreadHandOff.h"
+#include "Platform/WorkerPool.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QThread>
 #include <QUrl>
 
 #include <exception>
@@ -21,8 +22,9 @@ namespace Tessary {
 // Only the decode of the latest request can publish a photo or end the loading state: a decode
 // overtaken by a newer load() or by clear() changes nothing when it ends. While a newer decode
 // runs, photo stays none and isLoading true, whatever happens to older ones. A decode, once
-// started, runs to its end on a background thread (it has no cancellation points); an unwanted
-// result is dropped. Several decodes may run at once when the selection changes quickly.
+// started, runs to its end on a thread of the loader's WorkerPool (it has no cancellation points);
+// an unwanted result is dropped. Several decodes may run at once when the selection changes
+// quickly.
 //
 // GUI thread only. Destroying the loader waits for nothing: decodes still running end unseen,
 // and the completions of their load() calls are never called.
@@ -90,7 +92,9 @@ private:
     qint64 m_generation = 0;
     QHash<qint64, Waiting> m_waiting;
     MainThreadHandOff m_handOff;
-    QFuture<void> m_latestDecode;
+    // Up to one decode per core at once: a new selection's decode does not wait behind the few it
+    // overtook.
+    const WorkerPool m_pool{QThread::idealThreadCount()};
 };
 
 } // namespace Tessary

@@ -3,6 +3,7 @@
 #include "Platform/FileUrl.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/NaturalOrder.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UserFacingError.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,6 @@
 #include <exception>
 #include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -221,17 +220,13 @@ BatchImportResult load(const QList<QUrl> &urls, int maximumConcurrency, const Lo
         }
     };
     {
-        std::vector<std::jthread> workers;
-        workers.reserve(static_cast<size_t>(workerCount));
-        try {
-            for (qsizetype i = 0; i < workerCount; ++i)
-                workers.emplace_back(work);
-        } catch (const std::system_error &) {
-            // Out of threads: the workers that did start share the files.
-        }
-        if (workers.empty())
-            work();
-    } // joins every worker
+        // The import's own threads: the loads wait behind no other work, and no other work waits
+        // behind them.
+        const WorkerPool workers(static_cast<int>(workerCount));
+        for (qsizetype i = 0; i < workerCount; ++i)
+            workers.start(work);
+        workers.waitForDone();
+    }
 
     BatchImportResult result;
     for (std::optional<BatchImportOutcome> &outcome : outcomes) {

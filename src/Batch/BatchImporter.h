@@ -49,7 +49,7 @@ using LoadOperation = std::function<ImportedPhoto(const QUrl &url)>;
 // depend on which load finished first.
 // `maximumConcurrency` must not be negative; 0 loads nothing and returns empty lists.
 // Blocks the calling thread until every load has finished (call it off the GUI thread; any
-// thread); the loads run on threads of their own and are not interrupted once started.
+// thread); the loads run on a WorkerPool of their own and are not interrupted once started.
 // Once `stopToken` is asked to stop, no further load starts: the function returns as soon as the
 // running ones have finished, with their outcomes only (the files never started are neither
 // photos nor failures).

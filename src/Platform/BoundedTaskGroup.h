@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WorkerPool.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -9,15 +11,15 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <system_error>
-#include <thread>
 
 namespace Tessary {
 
 // A group of background jobs, at most `limit()` at once, whose outcomes the owner takes one at a
-// time in the order in which the jobs finished. Each job runs on a thread of its own (jobs block
-// for seconds; they never wait for a pool that other work fills) and gets a stop token that is
-// asked to stop when the owner's cancellation token is, or when cancelAll() is called.
+// time in the order in which the jobs finished. The jobs run on the group's own WorkerPool of
+// limit() threads (jobs block for seconds; they never wait for a pool that other work fills) and
+// get a stop token that is asked to stop when the owner's cancellation token is, or when
+// cancelAll() is called. At the application's quit the group's jobs are waited for (they write
+// files).
 //
 // A job occupies its slot from start() until next() has handed out its outcome, so an owner that
 // starts one job per outcome taken never has more than limit() jobs alive. Outcomes of jobs the
@@ -38,16 +40,14 @@ public:
         : m_limit(maximumConcurrency > 1 ? maximumConcurrency : 1)
         , m_cancellation(std::move(cancellation))
         , m_forward(m_cancellation, StopForwarder{&m_stop})
+        , m_pool(m_limit, WorkerPool::AtQuit::finish)
     { }
 
     // Asks the running jobs to stop and waits for them.
     ~BoundedTaskGroup()
     {
         m_stop.request_stop();
-        for (auto &[id, slot] : m_slots) {
-            if (slot.thread.joinable())
-                slot.thread.join();
-        }
+        m_pool.waitForDone();
     }
 
     BoundedTaskGroup(const BoundedTaskGroup &) = delete;
@@ -69,8 +69,7 @@ public:
         return static_cast<int>(m_slots.size());
     }
 
-    // Starts `job` when canStart(); returns whether it started. Should the system refuse a new
-    // thread, the job runs here, on the owner's thread, before start() returns.
+    // Starts `job` when canStart(); returns whether it started.
     bool start(Job job)
     {
         if (!canStart())
@@ -97,11 +96,7 @@ public:
             }
             shared->changed.notify_all();
         };
-        try {
-            slot->thread = std::thread(run); // a copy: `run` stays whole for the fallback below
-        } catch (const std::system_error &) {
-            run();
-        }
+        m_pool.start(run);
         return true;
     }
 
@@ -122,8 +117,6 @@ public:
             slot = std::move(found->second);
             m_slots.erase(found);
         }
-        if (slot.thread.joinable())
-            slot.thread.join(); // the job has handed over its outcome and is ending
         if (slot.error)
             std::rethrow_exception(slot.error);
         return std::move(slot.outcome);
@@ -135,7 +128,6 @@ public:
 private:
     struct Slot
     {
-        std::thread thread;
         std::optional<Outcome> outcome;
         std::exception_ptr error;
     };
@@ -162,6 +154,8 @@ private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::map<std::uint64_t, Slot> m_slots; // guarded by m_shared->mutex; nodes never move
     std::uint64_t m_nextId = 0;
+    // Last, so that its jobs have ended before the members above go.
+    WorkerPool m_pool;
 };
 
 } // namespace Tessary

@@ -3,6 +3,7 @@
 #include "Persistence/PresetPayload.h"
 #include "Platform/CancellationError.h"
 #include "Platform/LocalizedError.h"
+#include "Platform/WorkerPool.h"
 
 #include "Support/EventLoopWaiting.h"
 #include "Support/FileNameLists.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -530,7 +532,8 @@ TEST(ExportSessionLifetimeTest, DestroyingTheSessionMidRunWaitsForNothingAndDrop
     session.reset();
     script.release("a.jpg");
     ASSERT_TRUE(script.waitUntilEnded("a.jpg"));
-    ExportSession::cancelAndWaitForRunningExports(); // returns once the run's thread has ended
+    // Returns once the run's task has ended.
+    EXPECT_TRUE(WorkerPool::stopAllAndWait(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(script.written(), QStringList({"a.jpg"}));
@@ -548,7 +551,7 @@ TEST(ExportSessionLifetimeTest, DestroyingTheSessionWhileAJobWaitsForItsProgress
     ASSERT_TRUE(script.waitUntilEnded("a.jpg"));
 
     session.reset();
-    ExportSession::cancelAndWaitForRunningExports();
+    EXPECT_TRUE(WorkerPool::stopAllAndWait(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
     EXPECT_EQ(script.startedJobs(), QStringList({"a.jpg"}));
 }
 
@@ -565,7 +568,7 @@ TEST(ExportSessionLifetimeTest, QuittingCancelsAndWaitsForTheRunningJobsWithoutH
     QSignalSpy progress(session.get(), &ExportSession::progressChanged);
     QSignalSpy report(session.get(), &ExportSession::reportChanged);
 
-    ExportSession::cancelAndWaitForRunningExports();
+    EXPECT_TRUE(WorkerPool::stopAllAndWait(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
 
     EXPECT_EQ(script.written(), QStringList({"a.jpg"}));
     EXPECT_EQ(script.startedJobs(), QStringList({"a.jpg"}));

@@ -1,5 +1,6 @@
 #include "App/PreviewLoader.h"
 #include "Imaging/ImagePipelineError.h"
+#include "Platform/WorkerPool.h"
 
 #include "Support/HeldOperation.h"
 #include "Support/ImageFixtures.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ protected:
     {
         m_held->answerAllWith([]() -> ImportedPhoto { throw ImagePipelineError::decodingFailed(); });
         m_loader.reset();
-        pumpEventsUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        pumpEventsUntil([] { return WorkerPool::allIdle(); });
         Tessary::Test::drainPostedEvents();
     }
 
@@ -301,7 +301,7 @@ TEST_F(PreviewLoaderTest, DestroyingTheLoaderWaitsForNoDecodeAndDropsItsResult)
     EXPECT_FALSE(m_held->hasReturned(0));
     answerPhoto(0, QStringLiteral("decoded A"));
     ASSERT_TRUE(m_held->waitUntilReturned(0));
-    ASSERT_TRUE(pumpEventsUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(pumpEventsUntil([] { return WorkerPool::allIdle(); }));
     Tessary::Test::drainPostedEvents();
     EXPECT_FALSE(m_endings[slot]->called);
 }

@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -24,6 +23,12 @@ bool isSameImage(const std::optional<PixelImage> &a, const std::optional<PixelIm
         return true;
     return a->image().cacheKey() == b->image().cacheKey() && a->profile() == b->profile();
 }
+
+struct StopForwarder
+{
+    std::stop_source target;
+    void operator()() { target.request_stop(); }
+};
 
 } // namespace
 
@@ -48,8 +53,8 @@ PreviewRenderQueue::PreviewRenderQueue(RenderOperation render, Clock clock, QObj
 
 PreviewRenderQueue::~PreviewRenderQueue()
 {
-    // The render stops at its next check on its own thread; nobody waits for it, and what it
-    // hands back is dropped by the closed hand-off.
+    // The render stops at its next check on the pool's thread (the pool going stops it too);
+    // nobody waits for it, and what it hands back is dropped by the closed hand-off.
     if (m_inFlight)
         m_inFlight->stopSource.request_stop();
     m_handOff.close();
@@ -165,8 +170,11 @@ void PreviewRenderQueue::beginRender(qint64 generation)
     }
     m_lastRenderStart = m_clock();
     run.phase = Run::Phase::rendering;
-    m_renderFuture = QtConcurrent::run([render = m_render, request = *run.taken, token = run.stopSource.get_token(),
-                                        handOff = m_handOff, queue = QPointer<PreviewRenderQueue>(this), generation] {
+    m_pool.start([render = m_render, request = *run.taken, stop = run.stopSource, quit = m_pool.stopToken(),
+                  handOff = m_handOff, queue = QPointer<PreviewRenderQueue>(this), generation] {
+        // The queue going, or the application quitting, stops the render too.
+        const std::stop_callback forward(quit, StopForwarder{stop});
+        const std::stop_token token = stop.get_token();
         RenderOutcome outcome;
         try {
             outcome.image = render(request.photo, request.recipe, token);

@@ -4,8 +4,8 @@
 #include "Models/RenderRecipe.h"
 #include "Platform/MainThreadHandOff.h"
 #include "Platform/PixelImage.h"
+#include "Platform/WorkerPool.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -22,7 +22,7 @@ namespace Tessary {
 // preview, with the active recipe) into one framed preview image or one error text.
 //
 // - Coalescing: one request waits at most; a newer one replaces it. At most one render runs at a
-//   time, off the GUI thread; requests made while it runs give exactly one further render, of the
+//   time, on the queue's WorkerPool; requests made while it runs give exactly one further render, of the
 //   newest.
 // - Throttle: consecutive renders of the same photo start at least throttleInterval apart, start
 //   to start (a render that took longer is followed at once).
@@ -136,7 +136,8 @@ private:
     const Clock m_clock;
     QTimer m_throttleTimer;
     MainThreadHandOff m_handOff;
-    QFuture<void> m_renderFuture;
+    // One render at a time.
+    const WorkerPool m_pool{1};
 };
 
 } // namespace Tessary

@@ -8,6 +8,7 @@
 #include "Imaging/ImagePipelineError.h"
 #include "Persistence/SandboxAccessBroker.h"
 #include "Platform/CancellationError.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UI/EmptyStateView.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UserFacingError.h"
@@ -21,11 +22,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -454,7 +455,7 @@ TEST_F(PreviewDecodeTest, ASupersededDecodeIsNeitherShownNorReported)
     view->session().setSelectedPhotoID(process.file(QStringLiteral("b.jpg")));
     ASSERT_TRUE(processEventsUntil([&] { return view->previewLoader().photo().has_value(); }));
     slowGate->open();
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(WorkerPool::waitForAll(std::chrono::seconds(30)));
     Support::drainPostedEvents();
 
     EXPECT_TRUE(process.dialogs.alerts.isEmpty());

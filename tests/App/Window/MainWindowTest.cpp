@@ -4,6 +4,7 @@
 #include "Features/Settings/SettingsView.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
+#include "Platform/WorkerPool.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -11,7 +12,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
-#include <QThreadPool>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, QuittingDuringAnImportStopsTheImport)
 
     ASSERT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(stopped.get()) << "the import ran on after the quit";
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    EXPECT_TRUE(WorkerPool::waitForAll(std::chrono::seconds(30)));
 }
 
 TEST_F(MainWindowTest, SettingsShortcutShowsTheOneSettingsWindow)

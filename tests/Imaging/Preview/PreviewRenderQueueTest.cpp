@@ -1,6 +1,7 @@
 #include "Imaging/Preview/PreviewRenderQueue.h"
 #include "Persistence/LogoAssetError.h"
 #include "Platform/CancellationError.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UserFacingError.h"
 
 #include "Support/HeldOperation.h"
@@ -9,7 +10,6 @@
 #include "Support/ScopedDataHome.h"
 #include "Support/TestSupport.h"
 
-#include <QThreadPool>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -133,9 +133,7 @@ protected:
     {
         for (int round = 0; round < 3; ++round) {
             const int calls = m_held->callCount();
-            if (!pumpEventsUntil([&] {
-                    return QThreadPool::globalInstance()->activeThreadCount() == 0 || m_held->callCount() > calls;
-                }))
+            if (!pumpEventsUntil([&] { return WorkerPool::allIdle() || m_held->callCount() > calls; }))
                 return false;
             Tessary::Test::drainPostedEvents();
         }

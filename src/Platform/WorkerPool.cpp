@@ -1,0 +1,197 @@
+#include "Platform/WorkerPool.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace Tessary {
+
+struct WorkerPool::State
+{
+    State(int maximumThreads, AtQuit quit)
+        : atQuit(quit)
+    {
+        threads.setMaxThreadCount(std::max(1, maximumThreads));
+    }
+
+    bool isIdle()
+    {
+        const std::lock_guard lock(mutex);
+        return pending == 0;
+    }
+
+    const AtQuit atQuit;
+    std::stop_source stop;
+    std::mutex mutex;
+    std::condition_variable ended;
+    int pending = 0; // tasks started and not ended; guarded by `mutex`
+    bool owned = true; // until the WorkerPool goes; guarded by the registry's mutex
+    // Last, so that it goes first: its destructor waits until the last task has returned, after
+    // which nothing touches the members above.
+    QThreadPool threads;
+};
+
+// Every pool of the process, owned or not yet freed, so that the quit can reach them all. Never
+// destroyed: a pool's last task may end while the process ends.
+class WorkerPoolRegistry
+{
+public:
+    using State = std::shared_ptr<WorkerPool::State>;
+
+    static WorkerPoolRegistry &instance()
+    {
+        static auto *const s_instance = new WorkerPoolRegistry;
+        return *s_instance;
+    }
+
+    void add(State state)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pools.push_back(std::move(state));
+    }
+
+    void disown(WorkerPool::State &state)
+    {
+        const std::lock_guard lock(m_mutex);
+        state.owned = false;
+    }
+
+    std::vector<State> pools()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_pools;
+    }
+
+    // Frees the pools whose owner has gone and whose tasks have all ended. Never on a thread of a
+    // pool it frees: that pool would still have a task (the caller's own).
+    void reap()
+    {
+        std::vector<State> freed;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto gone = std::stable_partition(m_pools.begin(), m_pools.end(),
+                                                    [](const State &pool) { return pool->owned || !pool->isIdle(); });
+            std::move(gone, m_pools.end(), std::back_inserter(freed));
+            m_pools.erase(gone, m_pools.end());
+        }
+        // `freed` goes here, outside the lock: each pool's threads are ended and joined.
+    }
+
+    // Waits, with `wait` (false: time is up), until every pool that `chosen` picks has no task
+    // left, pools made meanwhile included (a run's jobs start while the run is waited for). False
+    // when time ran out first.
+    template<typename Chosen, typename Wait>
+    bool waitForPools(const Chosen &chosen, const Wait &wait)
+    {
+        for (;;) {
+            bool waited = false;
+            for (const State &pool : pools()) {
+                if (!chosen(*pool))
+                    continue;
+                std::unique_lock lock(pool->mutex);
+                while (pool->pending > 0) {
+                    waited = true;
+                    if (!wait(*pool, lock) && pool->pending > 0)
+                        return false;
+                }
+            }
+            if (!waited)
+                return true;
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<State> m_pools;
+};
+
+WorkerPool::WorkerPool(int maximumThreads, AtQuit atQuit)
+    : m_state(std::make_shared<State>(maximumThreads, atQuit))
+{
+    WorkerPoolRegistry::instance().reap();
+    WorkerPoolRegistry::instance().add(m_state);
+}
+
+WorkerPool::~WorkerPool()
+{
+    m_state->stop.request_stop();
+    WorkerPoolRegistry::instance().disown(*m_state);
+    WorkerPoolRegistry::instance().reap();
+}
+
+std::stop_token WorkerPool::stopToken() const
+{
+    return m_state->stop.get_token();
+}
+
+void WorkerPool::start(std::function<void()> task) const
+{
+    State *const state = m_state.get();
+    {
+        const std::lock_guard lock(state->mutex);
+        ++state->pending;
+    }
+    // The registry keeps the state alive while a task is pending, so the task holds no share of it:
+    // the last share must never go on a thread of its own pool.
+    state->threads.start([state, work = std::move(task)]() mutable {
+        try {
+            work();
+        } catch (...) {
+            // Nothing escapes into the pool's thread.
+        }
+        // What the task holds goes before the task counts as ended.
+        work = nullptr;
+        // Told while locked: once the lock is released the state may be freed.
+        const std::lock_guard lock(state->mutex);
+        --state->pending;
+        state->ended.notify_all();
+    });
+}
+
+void WorkerPool::waitForDone() const
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->ended.wait(lock, [this] { return m_state->pending == 0; });
+}
+
+bool WorkerPool::stopAllAndWait(std::chrono::steady_clock::time_point deadline)
+{
+    for (const WorkerPoolRegistry::State &pool : WorkerPoolRegistry::instance().pools())
+        pool->stop.request_stop();
+    const auto finishing = [](const State &pool) { return pool.atQuit == AtQuit::finish; };
+    WorkerPoolRegistry::instance().waitForPools(finishing, [](State &pool, std::unique_lock<std::mutex> &lock) {
+        pool.ended.wait(lock);
+        return true;
+    });
+    WorkerPoolRegistry::instance().waitForPools([&](const State &pool) { return !finishing(pool); },
+                                                [deadline](State &pool, std::unique_lock<std::mutex> &lock) {
+                                                    return pool.ended.wait_until(lock, deadline)
+                                                        == std::cv_status::no_timeout;
+                                                });
+    WorkerPoolRegistry::instance().reap();
+    return allIdle();
+}
+
+bool WorkerPool::allIdle()
+{
+    const std::vector<WorkerPoolRegistry::State> pools = WorkerPoolRegistry::instance().pools();
+    return std::all_of(pools.begin(), pools.end(),
+                       [](const WorkerPoolRegistry::State &pool) { return pool->isIdle(); });
+}
+
+bool WorkerPool::waitForAll(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const bool idle = WorkerPoolRegistry::instance().waitForPools(
+        [](const State &) { return true; },
+        [deadline](State &pool, std::unique_lock<std::mutex> &lock) {
+            return pool.ended.wait_until(lock, deadline) == std::cv_status::no_timeout;
+        });
+    WorkerPoolRegistry::instance().reap();
+    return idle;
+}
+
+} // namespace Tessary
