@@ -58,12 +58,7 @@ ExportFlow::ExportFlow(PhotoSession &session, ExportSession &exportSession, Pref
         showReportSheet(*m_exportSession.report());
 }
 
-ExportFlow::~ExportFlow()
-{
-    // The options view and the sheet call back into this object: they go with it.
-    delete m_options.data();
-    delete m_sheet.data();
-}
+ExportFlow::~ExportFlow() = default;
 
 void ExportFlow::bindExportButton()
 {
@@ -84,19 +79,13 @@ void ExportFlow::bindExportButton()
 
 void ExportFlow::bindOptionsView()
 {
-    const QPointer<ExportFlow> guard(this);
-    m_options = new BatchExportOptionsView(
-        m_session.includedPhotos().size(), m_session.activeRecipe().outputColorProfile, m_exportSession.settings(),
-        m_exportSession.configuration(),
-        [guard] {
-            if (guard)
-                guard->chooseExportFolder();
-        },
-        [guard] {
-            if (guard)
-                guard->startExport();
-        });
+    m_options
+        = new BatchExportOptionsView(m_session.includedPhotos().size(), m_session.activeRecipe().outputColorProfile,
+                                     m_exportSession.settings(), m_exportSession.configuration());
     BatchExportOptionsView *options = m_options;
+    // The view lives in the button's popover and may outlive the flow: its requests end with it.
+    connect(options, &BatchExportOptionsView::chooseFolderRequested, this, &ExportFlow::chooseExportFolder);
+    connect(options, &BatchExportOptionsView::startExportRequested, this, &ExportFlow::startExport);
     if (m_exportButton)
         m_exportButton->optionsPopover()->setContentWidget(options);
 
@@ -289,16 +278,8 @@ void ExportFlow::reportChanged(const std::optional<BatchExportReport> &report)
 
 void ExportFlow::showReportSheet(const BatchExportReport &report)
 {
-    const QPointer<ExportFlow> guard(this);
-    auto self = std::make_shared<QPointer<BatchExportReportSheet>>();
-    auto *sheet = new BatchExportReportSheet(
-        report, m_preferences.openExportFoldersAfterCompletion(),
-        [guard, self] {
-            if (guard && *self)
-                guard->reportSheetDismissed(*self);
-        },
-        dialogParent());
-    *self = sheet;
+    auto *sheet = new BatchExportReportSheet(report, m_preferences.openExportFoldersAfterCompletion(), dialogParent());
+    connect(sheet, &BatchExportReportSheet::dismissed, this, [this, sheet] { reportSheetDismissed(sheet); });
     sheet->setFolderOpener(m_folderOpener);
     connect(sheet, &BatchExportReportSheet::openExportFoldersEdited, &m_preferences,
             &Preferences::setOpenExportFoldersAfterCompletion);

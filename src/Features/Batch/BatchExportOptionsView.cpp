@@ -107,15 +107,12 @@ void setTextKeepingCursor(QLineEdit *field, const QString &text)
 
 BatchExportOptionsView::BatchExportOptionsView(qint64 photoCount, OutputColorProfile outputColorProfile,
                                                const ExportSettings &settings,
-                                               const BatchExportConfiguration &configuration, Action chooseFolder,
-                                               Action startExport, QWidget *parent)
+                                               const BatchExportConfiguration &configuration, QWidget *parent)
     : QWidget(parent)
     , m_photoCount(photoCount)
     , m_outputColorProfile(outputColorProfile)
     , m_settings(settings)
     , m_configuration(configuration)
-    , m_chooseFolder(std::move(chooseFolder))
-    , m_startExport(std::move(startExport))
 {
     buildForm();
     refresh();
@@ -216,10 +213,7 @@ void BatchExportOptionsView::buildForm()
     // 5a: the chosen folder.
     m_folderButton = new QPushButton(group);
     m_folderButton->setObjectName(u"chooseExportFolderButton"_s);
-    connect(m_folderButton, &QPushButton::clicked, this, [this] {
-        if (m_chooseFolder)
-            m_chooseFolder();
-    });
+    connect(m_folderButton, &QPushButton::clicked, this, &BatchExportOptionsView::chooseFolderRequested);
     addFormRow(u"Folder"_s, m_folderButton);
 
     // 5b: the subfolder beside each source, with its warning.
@@ -275,10 +269,7 @@ void BatchExportOptionsView::buildForm()
     m_startButton->setAccessibleDescription(u"Exports only photos checked in the sidebar"_s);
     m_startButton->setMinimumHeight(startButtonHeight);
     m_startButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_startButton, &QPushButton::clicked, this, [this] {
-        if (m_startExport)
-            m_startExport();
-    });
+    connect(m_startButton, &QPushButton::clicked, this, &BatchExportOptionsView::startExportRequested);
     stack->addWidget(m_startButton);
     applyStartButtonColors();
 }

@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,20 +28,17 @@ namespace Tessary {
 // the window writes to its own state. The view never checks more than it shows: the folder
 // fields are validated again when the run is planned.
 //
-// Actions: chooseFolder is called by the folder button, startExport by "Start Export" (enabled
-// only with a usable destination, see isStartEnabled). The window may close the popover around
-// the view while an action runs.
+// Requests: chooseFolderRequested from the folder button, startExportRequested from "Start
+// Export" (enabled only with a usable destination, see isStartEnabled). The window may close the
+// popover around the view while it handles one.
 class BatchExportOptionsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
     // photoCount: the number of photos the run would export (shown in the title).
     BatchExportOptionsView(qint64 photoCount, OutputColorProfile outputColorProfile, const ExportSettings &settings,
-                           const BatchExportConfiguration &configuration, Action chooseFolder, Action startExport,
-                           QWidget *parent = nullptr);
+                           const BatchExportConfiguration &configuration, QWidget *parent = nullptr);
     ~BatchExportOptionsView() override;
 
     qint64 photoCount() const { return m_photoCount; }
@@ -77,6 +73,8 @@ signals:
     void outputColorProfileEdited(Tessary::OutputColorProfile profile);
     void settingsEdited(const Tessary::ExportSettings &settings);
     void configurationEdited(const Tessary::BatchExportConfiguration &configuration);
+    void chooseFolderRequested();
+    void startExportRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -105,8 +103,6 @@ private:
     OutputColorProfile m_outputColorProfile = OutputColorProfile::sRGB;
     ExportSettings m_settings;
     BatchExportConfiguration m_configuration;
-    Action m_chooseFolder;
-    Action m_startExport;
 
     QLabel *m_title = nullptr;
     QFormLayout *m_form = nullptr;

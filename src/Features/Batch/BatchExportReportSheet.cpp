@@ -8,16 +8,14 @@
 
 namespace Tessary {
 
-BatchExportReportSheet::BatchExportReportSheet(const BatchExportReport &report, bool openExportFolders, Action dismiss,
-                                               QWidget *window)
+BatchExportReportSheet::BatchExportReportSheet(const BatchExportReport &report, bool openExportFolders, QWidget *window)
     : QDialog(window)
-    , m_dismiss(std::move(dismiss))
 {
     setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new BatchExportReportView(
-        report, openExportFolders, [this] { accept(); }, this);
+    m_view = new BatchExportReportView(report, openExportFolders, this);
+    connect(m_view, &BatchExportReportView::doneRequested, this, &QDialog::accept);
     layout->addWidget(m_view);
     setWindowTitle(BatchExportReportView::title(report));
     connect(m_view, &BatchExportReportView::openExportFoldersEdited, this,
@@ -68,10 +66,7 @@ void BatchExportReportSheet::done(int result)
             m_folderOpener(folder);
     }
     // Last: the window may schedule the sheet's deletion here.
-    if (m_dismiss) {
-        const Action dismiss = m_dismiss;
-        dismiss();
-    }
+    emit dismissed();
 }
 
 } // namespace Tessary

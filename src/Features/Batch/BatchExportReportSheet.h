@@ -27,14 +27,13 @@ class BatchExportReportSheet : public QDialog
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
     // Opens one folder in the file manager. Its outcome is not looked at: a folder that cannot be
     // opened (deleted meanwhile) is passed over without a message.
     using FolderOpener = std::function<void(const QUrl &folder)>;
 
     // `window`: the main window the sheet is modal to. `openExportFolders`: the current value of
     // the "openExportFoldersAfterCompletion" preference.
-    BatchExportReportSheet(const BatchExportReport &report, bool openExportFolders, Action dismiss, QWidget *window);
+    BatchExportReportSheet(const BatchExportReport &report, bool openExportFolders, QWidget *window);
     ~BatchExportReportSheet() override;
 
     BatchExportReportView *view() const { return m_view; }
@@ -53,10 +52,12 @@ public:
 signals:
     // The checkbox was ticked or cleared: the window writes the preference.
     void openExportFoldersEdited(bool on);
+    // The sheet closed, by whichever way out, after any folders were opened; emitted once. A
+    // receiver may schedule the sheet's deletion.
+    void dismissed();
 
 private:
     BatchExportReportView *m_view = nullptr;
-    Action m_dismiss;
     FolderOpener m_folderOpener = &BatchExportReportSheet::openWithDesktop;
     bool m_finished = false;
 };

@@ -32,12 +32,10 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-BatchExportReportView::BatchExportReportView(const BatchExportReport &report, bool openExportFolders, Action dismiss,
-                                             QWidget *parent)
+BatchExportReportView::BatchExportReportView(const BatchExportReport &report, bool openExportFolders, QWidget *parent)
     : QWidget(parent)
     , m_report(report)
     , m_openExportFolders(openExportFolders)
-    , m_dismiss(std::move(dismiss))
 {
     build();
 }
@@ -114,10 +112,7 @@ void BatchExportReportView::build()
     m_doneButton = new QPushButton(u"Done"_s, this);
     m_doneButton->setObjectName(u"dismissExportReportButton"_s);
     m_doneButton->setDefault(true);
-    connect(m_doneButton, &QPushButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
+    connect(m_doneButton, &QPushButton::clicked, this, [this] { emit doneRequested(); });
     buttonRow->addWidget(m_doneButton);
     stack->addLayout(buttonRow);
 }

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -26,10 +24,7 @@ class BatchExportReportView : public QWidget
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
-    BatchExportReportView(const BatchExportReport &report, bool openExportFolders, Action dismiss,
-                          QWidget *parent = nullptr);
+    BatchExportReportView(const BatchExportReport &report, bool openExportFolders, QWidget *parent = nullptr);
     ~BatchExportReportView() override;
 
     const BatchExportReport &report() const { return m_report; }
@@ -54,6 +49,8 @@ public:
 
 signals:
     void openExportFoldersEdited(bool on);
+    // "Done".
+    void doneRequested();
 
 private:
     void build();
@@ -61,7 +58,6 @@ private:
 
     BatchExportReport m_report;
     bool m_openExportFolders = true;
-    Action m_dismiss;
 
     QCheckBox *m_openFoldersBox = nullptr;
     QPushButton *m_doneButton = nullptr;

@@ -29,10 +29,10 @@ class OptionsFixture
 public:
     explicit OptionsFixture(const BatchExportConfiguration &configuration = {}, const ExportSettings &settings = {},
                             qint64 photoCount = 3)
-        : view(
-            photoCount, OutputColorProfile::sRGB, settings, configuration, [this] { ++chooseFolderCalls; },
-            [this] { ++startExportCalls; })
+        : view(photoCount, OutputColorProfile::sRGB, settings, configuration)
     {
+        QObject::connect(&view, &BatchExportOptionsView::chooseFolderRequested, [this] { ++chooseFolderCalls; });
+        QObject::connect(&view, &BatchExportOptionsView::startExportRequested, [this] { ++startExportCalls; });
         view.show();
     }
 

@@ -42,7 +42,7 @@ class ReportContentTest : public ::testing::TestWithParam<ReportCase>
 TEST_P(ReportContentTest, ShowsTitleCountsListAndCheckboxForTheReport)
 {
     const ReportCase &row = GetParam();
-    BatchExportReportView view(row.report, true, {});
+    BatchExportReportView view(row.report, true);
     EXPECT_EQ(view.findChild<QLabel *>("exportReportTitleText")->text(), row.title);
     auto *counts = view.findChild<QLabel *>("exportReportCounts");
     EXPECT_EQ(counts->text(), QString::fromUtf8(row.counts));
@@ -100,7 +100,7 @@ TEST(BatchExportReportViewTest, ListsFailuresInOrderAsPlainText)
         BatchExportFailure("second & more.png", "<i>not italic</i>"),
         BatchExportFailure("second & more.png", "<i>not italic</i>"),
     };
-    BatchExportReportView view(reportWith(0, 0, 0, failures, {}), false, {});
+    BatchExportReportView view(reportWith(0, 0, 0, failures, {}), false);
     const QList<QLabel *> names = view.findChildren<QLabel *>("failureFilename");
     const QList<QLabel *> messages = view.findChildren<QLabel *>("failureMessage");
     ASSERT_EQ(names.size(), 3);
@@ -118,7 +118,7 @@ TEST(BatchExportReportViewTest, ListsFailuresInOrderAsPlainText)
 
 TEST(BatchExportReportViewTest, CheckboxReportsTheNewPreferenceAndFollowsTheWindow)
 {
-    BatchExportReportView view(reportWith(1, 0, 0, {}, {folderA}), true, {});
+    BatchExportReportView view(reportWith(1, 0, 0, {}, {folderA}), true);
     QSignalSpy edits(&view, &BatchExportReportView::openExportFoldersEdited);
     auto *toggle = view.findChild<QCheckBox *>("openExportFoldersToggle");
     toggle->click();
@@ -134,7 +134,8 @@ TEST(BatchExportReportViewTest, CheckboxReportsTheNewPreferenceAndFollowsTheWind
 TEST(BatchExportReportViewTest, DoneCallsDismissAndCarriesItsIdentifier)
 {
     int dismissals = 0;
-    BatchExportReportView view(reportWith(1, 0, 0, {}, {}), true, [&] { ++dismissals; });
+    BatchExportReportView view(reportWith(1, 0, 0, {}, {}), true);
+    QObject::connect(&view, &BatchExportReportView::doneRequested, [&] { ++dismissals; });
     QPushButton *done = view.findChild<QPushButton *>("dismissExportReportButton");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->text(), "Done");
@@ -152,8 +153,8 @@ public:
         window.resize(800, 600);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        sheet = new BatchExportReportSheet(
-            report, openFolders, [this] { ++dismissals; }, &window);
+        sheet = new BatchExportReportSheet(report, openFolders, &window);
+        QObject::connect(sheet, &BatchExportReportSheet::dismissed, [this] { ++dismissals; });
         sheet->setFolderOpener([this](const QUrl &folder) { opened.append(folder); });
         sheet->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
@@ -253,8 +254,8 @@ TEST(BatchExportReportSheetTest, DismissMayScheduleTheSheetsDeletion)
     window.show();
     QList<QUrl> opened;
     QPointer<BatchExportReportSheet> sheet;
-    sheet = new BatchExportReportSheet(
-        reportWith(1, 0, 0, {}, {folderA}), true, [&] { sheet->deleteLater(); }, &window);
+    sheet = new BatchExportReportSheet(reportWith(1, 0, 0, {}, {folderA}), true, &window);
+    QObject::connect(sheet, &BatchExportReportSheet::dismissed, [&] { sheet->deleteLater(); });
     sheet->setFolderOpener([&](const QUrl &folder) { opened.append(folder); });
     sheet->open();
     sheet->findChild<QPushButton *>("dismissExportReportButton")->click();

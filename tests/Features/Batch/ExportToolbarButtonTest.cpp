@@ -93,7 +93,8 @@ public:
         layout->addStretch();
         BatchExportConfiguration configuration;
         configuration.chosenFolder = QUrl::fromLocalFile(QStringLiteral("/tmp/out"));
-        options = new BatchExportOptionsView(2, OutputColorProfile::sRGB, {}, configuration, {}, [this] {
+        options = new BatchExportOptionsView(2, OutputColorProfile::sRGB, {}, configuration);
+        QObject::connect(options, &BatchExportOptionsView::startExportRequested, [this] {
             ++starts;
             button->setShowingOptions(false);
         });

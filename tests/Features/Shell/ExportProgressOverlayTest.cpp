@@ -159,8 +159,8 @@ TEST(ExportProgressOverlayTest, EscapeInTheReportDoesNotReachTheOverlay)
     // The run ends: the pane hides the overlay and the window shows the report.
     fixture.overlay->setExporting(false);
     int dismissals = 0;
-    auto *sheet = new BatchExportReportSheet(
-        BatchExportReport(1, 1, 0, 0, {}, {}), true, [&] { ++dismissals; }, &fixture.window);
+    auto *sheet = new BatchExportReportSheet(BatchExportReport(1, 1, 0, 0, {}, {}), true, &fixture.window);
+    QObject::connect(sheet, &BatchExportReportSheet::dismissed, [&] { ++dismissals; });
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
