@@ -71,18 +71,18 @@ AddPhotosMenuButton::AddPhotosMenuButton(QWidget *parent)
     Q_UNUSED(s_factoryInstalled);
 
     setObjectName(u"addPhotosMenu"_s);
-    setText(u"Add"_s);
+    setText(tr("Add"));
     setIcon(Icons::icon(u"plus"_s));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
-    setAccessibleName(u"Add photos or folder"_s);
-    setToolTip(u"Add individual photos or recursively add a folder"_s);
+    setAccessibleName(tr("Add photos or folder"));
+    setToolTip(tr("Add individual photos or recursively add a folder"));
 
     auto *menu = new QMenu(this);
-    m_addPhotos = menu->addAction(u"Add Photos…"_s);
+    m_addPhotos = menu->addAction(tr("Add Photos…"));
     m_addPhotos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_addFolder = menu->addAction(u"Add Folder…"_s);
+    m_addFolder = menu->addAction(tr("Add Folder…"));
     m_addFolder->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O));
     for (QAction *action : {m_addPhotos, m_addFolder}) {
         // The menu is a window of its own: the button carries the shortcuts in the main window.
@@ -98,7 +98,7 @@ AddPhotosMenuButton::~AddPhotosMenuButton() = default;
 
 QString AddPhotosMenuButton::addFolderActionName()
 {
-    return u"Add Folder"_s;
+    return tr("Add Folder");
 }
 
 void AddPhotosMenuButton::changeEvent(QEvent *event)

@@ -269,17 +269,17 @@ std::optional<PresentedError> ContentView::importMessage(const ImportOutcome &ou
     const qsizetype failures = outcome.failures.size();
     if (failures == 0) {
         if (outcome.hadNothingNew)
-            return PresentedError(u"No New Photos"_s, u"The selection contained no new supported images."_s, false);
+            return PresentedError(tr("No New Photos"), tr("The selection contained no new supported images."), false);
         return std::nullopt;
     }
     QStringList lines;
     for (qsizetype index = 0; index < std::min(failures, listedImportFailures); ++index) {
         const BatchExportFailure &failure = outcome.failures.at(index);
-        lines.append(failure.filename + u": "_s + failure.message);
+        lines.append(tr("%1: %2").arg(failure.filename, failure.message));
     }
     if (failures > listedImportFailures)
-        lines.append(u"…and "_s + QString::number(failures - listedImportFailures) + u" more."_s);
-    return PresentedError(u"Some Files Weren’t Added"_s, lines.join(u'\n'));
+        lines.append(tr("…and %1 more.").arg(QString::number(failures - listedImportFailures)));
+    return PresentedError(tr("Some Files Weren’t Added"), lines.join(u'\n'));
 }
 
 QStringList ContentView::imageNameFilters()
@@ -296,14 +296,14 @@ QStringList ContentView::imageNameFilters()
         }
     }
     std::sort(patterns.begin(), patterns.end());
-    return {u"Images ("_s + patterns.join(u' ') + u')', u"All Files (*)"_s};
+    return {tr("Images (%1)").arg(patterns.join(u' ')), tr("All Files (*)")};
 }
 
 void ContentView::choosePhotos()
 {
     OpenPanelRequest request;
-    request.title = u"Add Photos"_s;
-    request.prompt = u"Add"_s;
+    request.title = tr("Add Photos");
+    request.prompt = tr("Add");
     request.nameFilters = imageNameFilters();
     request.allowsMultipleSelection = true;
     const QList<QUrl> files = m_shared.dialogs.chooseFiles(window(), request);
@@ -314,8 +314,8 @@ void ContentView::choosePhotos()
 void ContentView::chooseFolder()
 {
     OpenPanelRequest request;
-    request.title = u"Add a Folder of Photos"_s;
-    request.prompt = u"Add Folder"_s;
+    request.title = tr("Add a Folder of Photos");
+    request.prompt = tr("Add Folder");
     const std::optional<QUrl> folder = m_shared.dialogs.chooseFolder(window(), request);
     if (folder)
         importRoots({*folder});
@@ -356,7 +356,7 @@ void ContentView::presentAlerts()
         m_shared.dialogs.alert(window(),
                                AlertRequest{shown.title,
                                             shown.message,
-                                            {u"OK"_s},
+                                            {tr("OK")},
                                             shown.reportsFailure ? AlertStyle::warning : AlertStyle::informational});
         // The window may have been closed while the alert was up.
         if (!self)
@@ -407,7 +407,7 @@ void ContentView::loadSelectedPreview()
         m_session->selectedPhoto(),
         [self](std::exception_ptr error) {
             if (error && self)
-                self->raiseError(PresentedError(u"Couldn’t Preview Photo"_s, error));
+                self->raiseError(PresentedError(tr("Couldn’t Preview Photo"), error));
         },
         m_previewDecode.get_token());
 }

@@ -49,7 +49,7 @@ ExportFlow::ExportFlow(PhotoSession &session, ExportSession &exportSession, Pref
     , m_window(window)
 {
     m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
     };
     bindExportButton();
     bindOptionsView();
@@ -127,8 +127,8 @@ void ExportFlow::chooseExportFolder()
 void ExportFlow::runExportFolderPanel()
 {
     OpenPanelRequest request;
-    request.title = u"Choose Export Folder"_s;
-    request.prompt = u"Choose"_s;
+    request.title = tr("Choose Export Folder");
+    request.prompt = tr("Choose");
     request.canCreateDirectories = true;
     const std::optional<QUrl> chosen = m_dialogs.chooseFolder(dialogParent(), request);
     if (chosen && !chosen->isEmpty()) {
@@ -151,9 +151,9 @@ void ExportFlow::startExport()
         return;
     if (m_exportSession.configuration().collisionRule == CollisionRule::replace) {
         const AlertRequest confirmation{
-            u"Replace Existing Files?"_s,
-            u"Existing output files with matching names will be replaced. Source photos can never be replaced."_s,
-            {u"Replace and Export"_s, u"Cancel"_s},
+            tr("Replace Existing Files?"),
+            tr("Existing output files with matching names will be replaced. Source photos can never be replaced."),
+            {tr("Replace and Export"), tr("Cancel")},
             AlertStyle::warning,
         };
         if (m_dialogs.alert(dialogParent(), confirmation) != 0)
@@ -184,13 +184,14 @@ bool ExportFlow::ensureSourceFolderAccess()
     case SandboxAccessBroker::SourceAccessOutcome::Kind::cancelled:
         return false;
     case SandboxAccessBroker::SourceAccessOutcome::Kind::outsideScope:
-        presentNotice(u"Choose the Source Folder"_s,
-                      u"Select \u201C%1\u201D or one of its parent folders to allow this export."_s.arg(
-                          folderName(outcome.folder())));
+        presentNotice(
+            tr("Choose the Source Folder"),
+            tr("Select “%1” or one of its parent folders to allow this export.").arg(folderName(outcome.folder())));
         return false;
     case SandboxAccessBroker::SourceAccessOutcome::Kind::accessDenied:
-        presentNotice(u"Folder Access Wasn\u2019t Granted"_s,
-                      u"Kelvra still cannot write beside the source photos. Please choose an export folder instead."_s);
+        presentNotice(
+            tr("Folder Access Wasn’t Granted"),
+            tr("Kelvra still cannot write beside the source photos. Please choose an export folder instead."));
         return false;
     }
     return false;
@@ -199,13 +200,13 @@ bool ExportFlow::ensureSourceFolderAccess()
 std::optional<QUrl> ExportFlow::requestSourceFolderGrant(const QUrl &sourceFolder, qsizetype position, qsizetype count)
 {
     OpenPanelRequest request;
-    request.title = u"Allow Access to Source Folder"_s;
     // Numbered over all source folders, also those that need no panel.
-    if (count > 1)
-        request.title += u" %1 of %2"_s.arg(QString::number(position + 1), QString::number(count));
-    request.message = u"To create \u201C%1\u201D beside these photos, select \u201C%2\u201D and click Allow."_s.arg(
-        m_exportSession.configuration().sourceSubfolderName, folderName(sourceFolder));
-    request.prompt = u"Allow"_s;
+    request.title = count > 1
+        ? tr("Allow Access to Source Folder %1 of %2").arg(QString::number(position + 1), QString::number(count))
+        : tr("Allow Access to Source Folder");
+    request.message = tr("To create “%1” beside these photos, select “%2” and click Allow.")
+                          .arg(m_exportSession.configuration().sourceSubfolderName, folderName(sourceFolder));
+    request.prompt = tr("Allow");
     request.startFolder = parentFolder(sourceFolder);
     const std::optional<QUrl> chosen = m_dialogs.chooseFolder(dialogParent(), request);
     if (chosen && chosen->isEmpty())

@@ -25,7 +25,7 @@ LogoFlow::LogoFlow(PhotoSession &session, DialogService &dialogs, QWidget *windo
     , m_stopAccess(&SecurityScopedAccess::stop)
 {
     m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
     };
 }
 
@@ -34,7 +34,7 @@ LogoFlow::~LogoFlow() = default;
 QStringList LogoFlow::logoNameFilters()
 {
     // The panel matches names regardless of case; the store checks the content anyway.
-    return {u"Logo Images (*.png *.tif *.tiff *.pdf)"_s};
+    return {tr("Logo Images (*.png *.tif *.tiff *.pdf)")};
 }
 
 void LogoFlow::setNoticePresenter(NoticePresenter presenter)
@@ -62,8 +62,8 @@ void LogoFlow::importLogo()
 {
     const bool replacing = m_session.activeRecipe().logo.has_value();
     OpenPanelRequest request;
-    request.title = replacing ? u"Replace Logo"_s : u"Import Logo"_s;
-    request.prompt = replacing ? u"Replace"_s : u"Import"_s;
+    request.title = replacing ? tr("Replace Logo") : tr("Import Logo");
+    request.prompt = replacing ? tr("Replace") : tr("Import");
     request.nameFilters = logoNameFilters();
     request.allowsMultipleSelection = false;
     const QList<QUrl> chosen = m_dialogs.chooseFiles(dialogParent(), request);
@@ -84,7 +84,7 @@ void LogoFlow::importLogo()
         m_session.applyRecipe(recipe);
     } catch (...) {
         if (m_presentNotice)
-            m_presentNotice(u"Couldn’t Import Logo"_s, UserFacingError::message(std::current_exception()));
+            m_presentNotice(tr("Couldn’t Import Logo"), UserFacingError::message(std::current_exception()));
     }
     if (accessing && m_stopAccess)
         m_stopAccess(file);

@@ -30,7 +30,7 @@ MainToolbar::MainToolbar(QWidget *parent)
 {
     setMovable(false);
     setFloatable(false);
-    setAccessibleName(u"Toolbar"_s);
+    setAccessibleName(tr("Toolbar"));
     setContextMenuPolicy(Qt::PreventContextMenu);
 
     // The three parts are placed by hand: the title is centred on the whole bar, not on the room
@@ -67,7 +67,7 @@ MainToolbar::~MainToolbar() = default;
 
 QString MainToolbar::titleText(const QString &previewedFilename)
 {
-    return previewedFilename.isEmpty() ? u"Preview"_s : previewedFilename;
+    return previewedFilename.isEmpty() ? tr("Preview") : previewedFilename;
 }
 
 void MainToolbar::setTitle(const QString &title)

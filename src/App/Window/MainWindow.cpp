@@ -38,13 +38,13 @@ MainWindow::MainWindow(ContentView::Shared shared, ContentView::Operations opera
     setWindowTitle(m_content->windowTitle());
     connect(m_content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
 
-    QMenu *file = menuBar()->addMenu(u"&File"_s);
-    m_newWindow = addCommand(file, u"New Window"_s, QKeySequence(Qt::CTRL | Qt::Key_N), std::move(commands.newWindow));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    m_newWindow = addCommand(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N), std::move(commands.newWindow));
     m_settings
-        = addCommand(file, u"Settings…"_s, QKeySequence(Qt::CTRL | Qt::Key_Comma), std::move(commands.showSettings));
+        = addCommand(file, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), std::move(commands.showSettings));
     file->addSeparator();
-    m_close = addCommand(file, u"Close"_s, QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    m_quit = addCommand(file, u"Quit"_s, QKeySequence(Qt::CTRL | Qt::Key_Q), std::move(commands.quit));
+    m_close = addCommand(file, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    m_quit = addCommand(file, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), std::move(commands.quit));
     m_settings->setMenuRole(QAction::PreferencesRole);
     m_quit->setMenuRole(QAction::QuitRole);
 

@@ -41,7 +41,7 @@ PresetFlow::PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSess
     , m_window(window)
 {
     m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {u"OK"_s}, AlertStyle::informational});
+        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
     };
 
     // The manager may outlive the flow (it lives in the button's popover): its requests end with
@@ -102,16 +102,16 @@ std::optional<QString> PresetFlow::requestPresetName(const QString &title, const
 {
     TextPromptRequest request;
     request.title = title;
-    request.message = u"Enter a name for this reusable collection of settings."_s;
+    request.message = tr("Enter a name for this reusable collection of settings.");
     request.defaultValue = defaultValue;
-    request.placeholder = u"Preset name"_s;
-    request.buttons = {prompt, u"Cancel"_s};
+    request.placeholder = tr("Preset name");
+    request.buttons = {prompt, tr("Cancel")};
     return m_dialogs.textPrompt(dialogParent(), request);
 }
 
 void PresetFlow::saveCurrentPreset()
 {
-    const std::optional<QString> name = requestPresetName(u"Save Preset"_s, u"Save"_s, QString());
+    const std::optional<QString> name = requestPresetName(tr("Save Preset"), tr("Save"), QString());
     if (!name)
         return;
     // Read after the prompt: its event loop may have let the settings change.
@@ -119,7 +119,7 @@ void PresetFlow::saveCurrentPreset()
     try {
         m_library.save(*name, payload);
     } catch (...) {
-        presentFailure(u"Couldn’t Save Preset"_s, std::current_exception());
+        presentFailure(tr("Couldn’t Save Preset"), std::current_exception());
     }
 }
 
@@ -139,13 +139,13 @@ void PresetFlow::renamePreset(const QUuid &id)
     const PhotoPreset *preset = findPreset(m_library, id);
     if (preset == nullptr)
         return;
-    const std::optional<QString> name = requestPresetName(u"Rename Preset"_s, u"Rename"_s, preset->name);
+    const std::optional<QString> name = requestPresetName(tr("Rename Preset"), tr("Rename"), preset->name);
     if (!name)
         return;
     try {
         m_library.rename(id, *name);
     } catch (...) {
-        presentFailure(u"Couldn’t Rename Preset"_s, std::current_exception());
+        presentFailure(tr("Couldn’t Rename Preset"), std::current_exception());
     }
 }
 
@@ -154,7 +154,7 @@ void PresetFlow::duplicatePreset(const QUuid &id)
     try {
         m_library.duplicate(id);
     } catch (...) {
-        presentFailure(u"Couldn’t Duplicate Preset"_s, std::current_exception());
+        presentFailure(tr("Couldn’t Duplicate Preset"), std::current_exception());
     }
 }
 
@@ -164,16 +164,16 @@ void PresetFlow::deletePreset(const QUuid &id)
     if (preset == nullptr)
         return;
     AlertRequest request;
-    request.title = u"Delete \u201C"_s + preset->name + u"\u201D?"_s;
-    request.message = u"This removes the saved preset. Imported logo assets and source photos are not changed."_s;
-    request.buttons = {u"Delete"_s, u"Cancel"_s};
+    request.title = tr("Delete “%1”?").arg(preset->name);
+    request.message = tr("This removes the saved preset. Imported logo assets and source photos are not changed.");
+    request.buttons = {tr("Delete"), tr("Cancel")};
     request.style = AlertStyle::warning;
     if (m_dialogs.alert(dialogParent(), request) != 0)
         return;
     try {
         m_library.deletePreset(id);
     } catch (...) {
-        presentFailure(u"Couldn’t Delete Preset"_s, std::current_exception());
+        presentFailure(tr("Couldn’t Delete Preset"), std::current_exception());
     }
 }
 

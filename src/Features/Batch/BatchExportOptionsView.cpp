@@ -142,7 +142,7 @@ void BatchExportOptionsView::buildForm()
     stack->addWidget(group);
 
     // 1: format.
-    m_formatPicker = makePicker(u"Format"_s, group);
+    m_formatPicker = makePicker(tr("Format"), group);
     for (const ExportFormat format : allExportFormats())
         m_formatPicker->addItem(storedString(format), int(format));
     connect(m_formatPicker, &QComboBox::activated, this, [this](int index) {
@@ -150,7 +150,7 @@ void BatchExportOptionsView::buildForm()
         edited.format = ExportFormat(m_formatPicker->itemData(index).toInt());
         editSettings(edited);
     });
-    addFormRow(u"Format"_s, m_formatPicker);
+    addFormRow(tr("Format"), m_formatPicker);
 
     // 2: quality, for the formats that have one.
     m_qualityRow = new QWidget(group);
@@ -174,7 +174,7 @@ void BatchExportOptionsView::buildForm()
         },
         m_qualityRow);
     stepper->setObjectName(u"qualityStepper"_s);
-    stepper->setAccessibleName(u"Quality"_s);
+    stepper->setAccessibleName(tr("Quality"));
     m_qualityStepper = stepper;
     m_qualityValue = new QLabel(m_qualityRow);
     m_qualityValue->setObjectName(u"qualityValue"_s);
@@ -184,10 +184,10 @@ void BatchExportOptionsView::buildForm()
     qualityLayout->addWidget(stepper);
     qualityLayout->addWidget(m_qualityValue);
     qualityLayout->addStretch();
-    addFormRow(u"Quality"_s, m_qualityRow);
+    addFormRow(tr("Quality"), m_qualityRow);
 
     // 3: colour profile of the active recipe.
-    m_colorProfilePicker = makePicker(u"Color profile"_s, group);
+    m_colorProfilePicker = makePicker(tr("Color profile"), group);
     for (const OutputColorProfile profile : allOutputColorProfiles())
         m_colorProfilePicker->addItem(storedString(profile), int(profile));
     connect(m_colorProfilePicker, &QComboBox::activated, this, [this](int index) {
@@ -197,10 +197,10 @@ void BatchExportOptionsView::buildForm()
         m_outputColorProfile = profile;
         emit outputColorProfileEdited(profile);
     });
-    addFormRow(u"Color profile"_s, m_colorProfilePicker);
+    addFormRow(tr("Color profile"), m_colorProfilePicker);
 
     // 4: destination.
-    m_destinationPicker = makePicker(u"Destination"_s, group);
+    m_destinationPicker = makePicker(tr("Destination"), group);
     for (const ExportDestinationMode mode : allExportDestinationModes())
         m_destinationPicker->addItem(storedString(mode), int(mode));
     connect(m_destinationPicker, &QComboBox::activated, this, [this](int index) {
@@ -208,40 +208,40 @@ void BatchExportOptionsView::buildForm()
         edited.destinationMode = ExportDestinationMode(m_destinationPicker->itemData(index).toInt());
         editConfiguration(edited);
     });
-    addFormRow(u"Destination"_s, m_destinationPicker);
+    addFormRow(tr("Destination"), m_destinationPicker);
 
     // 5a: the chosen folder.
     m_folderButton = new QPushButton(group);
     m_folderButton->setObjectName(u"chooseExportFolderButton"_s);
     connect(m_folderButton, &QPushButton::clicked, this, &BatchExportOptionsView::chooseFolderRequested);
-    addFormRow(u"Folder"_s, m_folderButton);
+    addFormRow(tr("Folder"), m_folderButton);
 
     // 5b: the subfolder beside each source, with its warning.
     m_subfolderField = new QLineEdit(group);
     m_subfolderField->setObjectName(u"sourceSubfolderNameField"_s);
-    m_subfolderField->setAccessibleName(u"Subfolder name"_s);
+    m_subfolderField->setAccessibleName(tr("Subfolder name"));
     connect(m_subfolderField, &QLineEdit::textEdited, this, [this](const QString &text) {
         BatchExportConfiguration edited = m_configuration;
         edited.sourceSubfolderName = text;
         editConfiguration(edited);
     });
-    addFormRow(u"Subfolder name"_s, m_subfolderField);
+    addFormRow(tr("Subfolder name"), m_subfolderField);
     m_subfolderWarning
-        = new ExportWarningLabel(u"Enter one folder name without slashes, colons, or control characters."_s, group);
+        = new ExportWarningLabel(tr("Enter one folder name without slashes, colons, or control characters."), group);
     m_subfolderWarning->setObjectName(u"sourceSubfolderWarning"_s);
     addFormRow(QString(), m_subfolderWarning);
 
     // 6, 7: file names.
     m_filenameTemplateField = new QLineEdit(group);
     m_filenameTemplateField->setObjectName(u"filenameTemplateField"_s);
-    m_filenameTemplateField->setAccessibleName(u"Filename template"_s);
+    m_filenameTemplateField->setAccessibleName(tr("Filename template"));
     connect(m_filenameTemplateField, &QLineEdit::textEdited, this, [this](const QString &text) {
         BatchExportConfiguration edited = m_configuration;
         edited.filenameTemplate = text;
         editConfiguration(edited);
     });
-    addFormRow(u"Filename template"_s, m_filenameTemplateField);
-    m_templateHelp = new QLabel(u"Use {filename} for the source name and {index} for its batch position."_s, group);
+    addFormRow(tr("Filename template"), m_filenameTemplateField);
+    m_templateHelp = new QLabel(tr("Use {filename} for the source name and {index} for its batch position."), group);
     m_templateHelp->setObjectName(u"filenameTemplateHelp"_s);
     m_templateHelp->setTextFormat(Qt::PlainText);
     m_templateHelp->setWordWrap(true);
@@ -250,7 +250,7 @@ void BatchExportOptionsView::buildForm()
     addSpanningFormRow(m_templateHelp);
 
     // 8: collision rule.
-    m_collisionPicker = makePicker(u"If a file exists"_s, group);
+    m_collisionPicker = makePicker(tr("If a file exists"), group);
     for (const CollisionRule rule : allCollisionRules())
         m_collisionPicker->addItem(storedString(rule), int(rule));
     connect(m_collisionPicker, &QComboBox::activated, this, [this](int index) {
@@ -258,15 +258,15 @@ void BatchExportOptionsView::buildForm()
         edited.collisionRule = CollisionRule(m_collisionPicker->itemData(index).toInt());
         editConfiguration(edited);
     });
-    addFormRow(u"If a file exists"_s, m_collisionPicker);
+    addFormRow(tr("If a file exists"), m_collisionPicker);
 
-    m_replaceWarning = new ExportWarningLabel(u"Replacement requires confirmation before export."_s, this);
+    m_replaceWarning = new ExportWarningLabel(tr("Replacement requires confirmation before export."), this);
     m_replaceWarning->setObjectName(u"replaceWarning"_s);
     stack->addWidget(m_replaceWarning);
 
-    m_startButton = new QPushButton(u"Start Export"_s, this);
+    m_startButton = new QPushButton(tr("Start Export"), this);
     m_startButton->setObjectName(u"startExportButton"_s);
-    m_startButton->setAccessibleDescription(u"Exports only photos checked in the sidebar"_s);
+    m_startButton->setAccessibleDescription(tr("Exports only photos checked in the sidebar"));
     m_startButton->setMinimumHeight(startButtonHeight);
     m_startButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_startButton, &QPushButton::clicked, this, &BatchExportOptionsView::startExportRequested);
@@ -436,13 +436,13 @@ void BatchExportOptionsView::applyStartButtonColors()
 
 QString BatchExportOptionsView::title(qint64 photoCount)
 {
-    return u"Export %1 %2"_s.arg(QString::number(photoCount), photoCount == 1 ? u"Photo"_s : u"Photos"_s);
+    return (photoCount == 1 ? tr("Export %1 Photo") : tr("Export %1 Photos")).arg(QString::number(photoCount));
 }
 
 QString BatchExportOptionsView::folderLabel(const std::optional<QUrl> &chosenFolder)
 {
     if (!chosenFolder)
-        return u"Choose Folder\u2026"_s;
+        return tr("Choose Folder…");
     // Folder URLs may end in a slash; the name is the last component before it.
     const QUrl folder = chosenFolder->adjusted(QUrl::StripTrailingSlash);
     const QString name = folder.fileName(QUrl::FullyDecoded);

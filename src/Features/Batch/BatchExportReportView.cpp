@@ -76,7 +76,7 @@ void BatchExportReportView::build()
     if (!m_report.failures.isEmpty()) {
         auto *list = new QScrollArea(this);
         list->setObjectName(u"exportReportFailures"_s);
-        list->setAccessibleName(u"Failures"_s);
+        list->setAccessibleName(tr("Failures"));
         list->setWidgetResizable(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setMinimumHeight(failureListMinimumHeight);
@@ -109,7 +109,7 @@ void BatchExportReportView::build()
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    m_doneButton = new QPushButton(u"Done"_s, this);
+    m_doneButton = new QPushButton(tr("Done"), this);
     m_doneButton->setObjectName(u"dismissExportReportButton"_s);
     m_doneButton->setDefault(true);
     connect(m_doneButton, &QPushButton::clicked, this, [this] { emit doneRequested(); });
@@ -149,26 +149,26 @@ void BatchExportReportView::setOpenExportFolders(bool on)
 
 QString BatchExportReportView::title(const BatchExportReport &report)
 {
-    return report.failures.isEmpty() ? u"Export Complete"_s : u"Export Finished with Issues"_s;
+    return report.failures.isEmpty() ? tr("Export Complete") : tr("Export Finished with Issues");
 }
 
 QString BatchExportReportView::countsText(const BatchExportReport &report)
 {
-    return u"%1 exported \u00B7 %2 skipped \u00B7 %3 cancelled \u00B7 %4 failed"_s.arg(
-        QString::number(report.exported), QString::number(report.skipped), QString::number(report.cancelled),
-        QString::number(report.failures.size()));
+    return tr("%1 exported · %2 skipped · %3 cancelled · %4 failed")
+        .arg(QString::number(report.exported), QString::number(report.skipped), QString::number(report.cancelled),
+             QString::number(report.failures.size()));
 }
 
 QString BatchExportReportView::countsAccessibleText(const BatchExportReport &report)
 {
-    return u"%1 exported, %2 skipped, %3 cancelled, %4 failed"_s.arg(
-        QString::number(report.exported), QString::number(report.skipped), QString::number(report.cancelled),
-        QString::number(report.failures.size()));
+    return tr("%1 exported, %2 skipped, %3 cancelled, %4 failed")
+        .arg(QString::number(report.exported), QString::number(report.skipped), QString::number(report.cancelled),
+             QString::number(report.failures.size()));
 }
 
 QString BatchExportReportView::openFoldersTitle(const BatchExportReport &report)
 {
-    return report.outputFolders.size() >= 2 ? u"Open export folders when done"_s : u"Open export folder when done"_s;
+    return report.outputFolders.size() >= 2 ? tr("Open export folders when done") : tr("Open export folder when done");
 }
 
 int BatchExportReportView::minimumHeightFor(const BatchExportReport &report)

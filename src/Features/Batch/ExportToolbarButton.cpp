@@ -14,7 +14,7 @@ ExportToolbarButton::ExportToolbarButton(QWidget *parent)
     setObjectName(u"exportButton"_s);
     setIcon(Icons::icon(u"square.and.arrow.up"_s));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setToolTip(u"Review export settings and start exporting included photos"_s);
+    setToolTip(tr("Review export settings and start exporting included photos"));
     setCheckable(false);
     connect(this, &QToolButton::clicked, this, [this] { setShowingOptions(!isShowingOptions()); });
     connect(m_popover, &AnchoredPopover::openChanged, this, &ExportToolbarButton::showingOptionsChanged);
@@ -68,8 +68,8 @@ void ExportToolbarButton::setShowingOptions(bool showing)
 QString ExportToolbarButton::title(qint64 includedPhotoCount, ExportFormat format)
 {
     if (includedPhotoCount >= 2)
-        return u"Export Batch"_s;
-    return u"Export "_s + storedString(format);
+        return tr("Export Batch");
+    return tr("Export %1").arg(storedString(format));
 }
 
 bool ExportToolbarButton::isEnabledFor(qint64 includedPhotoCount, bool importing, bool exporting)

@@ -20,7 +20,7 @@ ExportWarningLabel::ExportWarningLabel(const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     m_symbol = new QLabel(this);
-    m_symbol->setAccessibleName(u"Warning"_s);
+    m_symbol->setAccessibleName(tr("Warning"));
     m_text = new QLabel(text, this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);

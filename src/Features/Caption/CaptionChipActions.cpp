@@ -1,22 +1,24 @@
 #include "Features/Caption/CaptionChipActions.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 QString CaptionChipActions::moveEarlierName()
 {
-    return u"Move Earlier"_s;
+    return QCoreApplication::translate("CaptionChipActions", "Move Earlier");
 }
 
 QString CaptionChipActions::moveLaterName()
 {
-    return u"Move Later"_s;
+    return QCoreApplication::translate("CaptionChipActions", "Move Later");
 }
 
 QString CaptionChipActions::removeName()
 {
-    return u"Remove"_s;
+    return QCoreApplication::translate("CaptionChipActions", "Remove");
 }
 
 QStringList CaptionChipActions::names()

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +156,7 @@ public:
         : QLineEdit(parent)
     {
         setFrame(false);
-        setPlaceholderText(u"Text"_s);
+        setPlaceholderText(QCoreApplication::translate("Tessary::CaptionSegmentChip", "Text"));
         QPalette transparent = palette();
         transparent.setColor(QPalette::Base, Qt::transparent);
         setPalette(transparent);
@@ -201,7 +202,7 @@ public:
     explicit CaptionChipRemoveButton(QWidget *parent)
         : QAbstractButton(parent)
     {
-        setAccessibleName(u"Remove caption part"_s);
+        setAccessibleName(QCoreApplication::translate("Tessary::CaptionSegmentChip", "Remove caption part"));
         setCursor(Qt::ArrowCursor);
     }
 
@@ -405,7 +406,7 @@ CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *c
 
     m_handle = new CaptionChipHandle(m_body);
     m_handle->setObjectName(u"captionChipHandle"_s);
-    m_handle->setToolTip(u"Drag chip to reorder"_s);
+    m_handle->setToolTip(tr("Drag chip to reorder"));
     m_handle->dragChanged = [this](QPointF local) {
         if (!m_actions.dragChanged)
             return;
@@ -577,10 +578,10 @@ QString CaptionSegmentChip::dragIcon(const CaptionSegment &segment)
 QString CaptionSegmentChip::accessibleLabel(const CaptionSegment &segment)
 {
     if (const auto *token = std::get_if<MetadataToken>(&segment.content))
-        return u"Caption field: "_s + displayName(*token);
+        return tr("Caption field: %1").arg(displayName(*token));
     if (const auto *separator = std::get_if<CaptionSeparator>(&segment.content))
-        return u"Caption field: "_s + displayName(*separator);
-    return u"Caption field: text"_s;
+        return tr("Caption field: %1").arg(displayName(*separator));
+    return tr("Caption field: text");
 }
 
 QString CaptionSegmentChip::text(const CaptionSegment &segment)

@@ -77,11 +77,11 @@ CaptionTemplateBuilder::CaptionTemplateBuilder(QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(stackSpacing);
 
-    auto *title = makeHeading(u"Caption Recipe"_s, this);
+    auto *title = makeHeading(tr("Caption Recipe"), this);
     title->setObjectName(u"captionRecipeTitle"_s);
     stack->addWidget(title);
 
-    m_emptyText = new QLabel(u"Add text or metadata to build a caption."_s, this);
+    m_emptyText = new QLabel(tr("Add text or metadata to build a caption."), this);
     m_emptyText->setObjectName(u"captionEmptyText"_s);
     m_emptyText->setTextFormat(Qt::PlainText);
     m_emptyText->setWordWrap(true);
@@ -97,7 +97,7 @@ CaptionTemplateBuilder::CaptionTemplateBuilder(QWidget *parent)
     m_chipArea->hide();
     stack->addWidget(m_chipArea);
 
-    auto *addTitle = makeHeading(u"Add Field"_s, this);
+    auto *addTitle = makeHeading(tr("Add Field"), this);
     addTitle->setObjectName(u"addFieldTitle"_s);
     stack->addWidget(addTitle);
 
@@ -138,7 +138,7 @@ CaptionTemplateBuilder::CaptionTemplateBuilder(QWidget *parent)
     stack->addLayout(addRow);
 
     auto *hint = new QLabel(
-        u"Drag anywhere on a chip to reorder it. With a screen reader, use the Move Earlier and Move Later actions."_s,
+        tr("Drag anywhere on a chip to reorder it. With a screen reader, use the Move Earlier and Move Later actions."),
         this);
     hint->setObjectName(u"captionBuilderHint"_s);
     hint->setTextFormat(Qt::PlainText);

@@ -52,7 +52,7 @@ PresetManagerView::PresetManagerView(PresetLibrary &library, QWidget *parent)
     , m_library(library)
 {
     setFixedSize(fixedWidth, fixedHeight);
-    setAccessibleName(u"Presets"_s);
+    setAccessibleName(tr("Presets"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -80,13 +80,13 @@ void PresetManagerView::buildHeader()
     auto *symbol = new QLabel(this);
     symbol->setPixmap(Icons::icon(u"square.stack.3d.up"_s).pixmap(titleSymbolSize, titleSymbolSize));
     header->addWidget(symbol);
-    auto *title = new QLabel(u"Presets"_s, this);
+    auto *title = new QLabel(tr("Presets"), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(TypeScale::popoverTitle());
     header->addWidget(title);
     header->addStretch(1);
 
-    m_saveCurrent = new QPushButton(u"Save Current\u2026"_s, this);
+    m_saveCurrent = new QPushButton(tr("Save Current…"), this);
     connect(m_saveCurrent, &QPushButton::clicked, this, &PresetManagerView::saveCurrentRequested);
     header->addWidget(m_saveCurrent);
     static_cast<QVBoxLayout *>(layout())->addLayout(header);
@@ -113,14 +113,15 @@ void PresetManagerView::buildBanner()
 void PresetManagerView::buildList()
 {
     auto *stack = static_cast<QVBoxLayout *>(layout());
-    m_emptyState = new EmptyStateView(u"No Presets"_s, u"square.stack.3d.up.slash"_s,
-                                      u"Save the current frame, caption, logo, and export settings for reuse."_s, this);
+    m_emptyState
+        = new EmptyStateView(tr("No Presets"), u"square.stack.3d.up.slash"_s,
+                             tr("Save the current frame, caption, logo, and export settings for reuse."), this);
     m_emptyState->setMinimumHeight(contentMinimumHeight);
     m_emptyState->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addWidget(m_emptyState, 1);
 
     m_list = new QListWidget(this);
-    m_list->setAccessibleName(u"Presets"_s);
+    m_list->setAccessibleName(tr("Presets"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMinimumHeight(contentMinimumHeight);
@@ -142,14 +143,14 @@ void PresetManagerView::buildActionRow()
     m_actionRow = new QWidget(this);
     auto *row = new QHBoxLayout(m_actionRow);
     row->setContentsMargins(0, 0, 0, 0);
-    m_apply = new QPushButton(u"Apply"_s, m_actionRow);
+    m_apply = new QPushButton(tr("Apply"), m_actionRow);
     row->addWidget(m_apply);
     row->addStretch(1);
-    m_rename = new QPushButton(u"Rename\u2026"_s, m_actionRow);
+    m_rename = new QPushButton(tr("Rename…"), m_actionRow);
     row->addWidget(m_rename);
-    m_duplicate = new QPushButton(u"Duplicate"_s, m_actionRow);
+    m_duplicate = new QPushButton(tr("Duplicate"), m_actionRow);
     row->addWidget(m_duplicate);
-    m_delete = new QPushButton(u"Delete"_s, m_actionRow);
+    m_delete = new QPushButton(tr("Delete"), m_actionRow);
     row->addWidget(m_delete);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_actionRow);
 
@@ -199,7 +200,7 @@ void PresetManagerView::refreshBanner()
     m_banner->setVisible(message.has_value());
     const QString text = message.value_or(QString());
     m_bannerText->setText(text);
-    const QString accessible = message ? u"Preset library warning: "_s + text : QString();
+    const QString accessible = message ? tr("Preset library warning: %1").arg(text) : QString();
     m_banner->setAccessibleName(accessible);
     m_bannerText->setAccessibleName(accessible);
 }

@@ -66,10 +66,10 @@ QString PresetRow::systemImage(const PresetPayload &payload)
 QString PresetRow::payloadSummary(const PresetPayload &payload, const QLocale &locale)
 {
     const int fractionDigits = payload.borderUnit == BorderUnit::percent ? 1 : 0;
-    const QString separator = u" \u00B7 "_s;
-    return formattedDecimal(payload.borderWidth, fractionDigits, locale) + u' ' + suffix(payload.borderUnit) + separator
-        + (payload.captionEnabled ? u"caption"_s : u"no caption"_s) + separator
-        + (payload.logo ? u"logo"_s : u"no logo"_s) + separator + storedString(payload.exportFormat);
+    return tr("%1 %2 · %3 · %4 · %5")
+        .arg(formattedDecimal(payload.borderWidth, fractionDigits, locale), suffix(payload.borderUnit),
+             payload.captionEnabled ? tr("caption") : tr("no caption"), payload.logo ? tr("logo") : tr("no logo"),
+             storedString(payload.exportFormat));
 }
 
 void PresetRow::changeEvent(QEvent *event)

@@ -12,10 +12,10 @@ PresetsToolbarButton::PresetsToolbarButton(QWidget *parent)
     , m_popover(new AnchoredPopover(this))
 {
     setObjectName(u"presetsButton"_s);
-    setText(u"Presets"_s);
+    setText(tr("Presets"));
     setIcon(Icons::icon(u"square.stack.3d.up"_s));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setToolTip(u"Save and apply reusable Kelvra settings"_s);
+    setToolTip(tr("Save and apply reusable Kelvra settings"));
     // After setText: a text's mnemonic would replace the shortcut.
     setShortcut(QKeySequence(Qt::ALT | Qt::CTRL | Qt::Key_P));
     connect(this, &QToolButton::clicked, this, [this] { setShowingPresets(!isShowingPresets()); });

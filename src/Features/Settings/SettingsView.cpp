@@ -5,6 +5,7 @@
 #include "Shared/UI/TypeScale.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,7 +20,11 @@ namespace Tessary {
 
 namespace {
 
-const QString themeHint = u"Choose System to follow the current system appearance"_s;
+QString themeHint()
+{
+    return QCoreApplication::translate("Tessary::SettingsView",
+                                       "Choose System to follow the current system appearance");
+}
 
 } // namespace
 
@@ -27,17 +32,17 @@ SettingsView::SettingsView(Preferences &preferences, QWidget *parent)
     : QWidget(parent)
     , m_preferences(preferences)
 {
-    setWindowTitle(u"General"_s);
+    setWindowTitle(tr("General"));
     setFixedSize(460, 250);
 
     auto *layout = new QVBoxLayout(this);
 
-    auto *appearanceSection = new QGroupBox(u"Appearance"_s, this);
+    auto *appearanceSection = new QGroupBox(tr("Appearance"), this);
     auto *appearanceForm = new QFormLayout(appearanceSection);
     auto *picker = new QWidget(appearanceSection);
     picker->setObjectName(u"themePicker"_s);
-    picker->setAccessibleName(u"Theme"_s);
-    picker->setAccessibleDescription(themeHint);
+    picker->setAccessibleName(tr("Theme"));
+    picker->setAccessibleDescription(themeHint());
     auto *segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
@@ -47,23 +52,23 @@ SettingsView::SettingsView(Preferences &preferences, QWidget *parent)
     for (AppearancePreference preference : allAppearancePreferences()) {
         auto *button = new QPushButton(storedString(preference), picker);
         button->setCheckable(true);
-        button->setAccessibleDescription(themeHint);
+        button->setAccessibleDescription(themeHint());
         m_appearanceButtons->addButton(button, static_cast<int>(preference));
         segments->addWidget(button);
     }
     segments->addStretch();
-    auto *themeLabel = new QLabel(u"Theme"_s, appearanceSection);
+    auto *themeLabel = new QLabel(tr("Theme"), appearanceSection);
     themeLabel->setBuddy(m_appearanceButtons->buttons().constFirst());
     appearanceForm->addRow(themeLabel, picker);
     layout->addWidget(appearanceSection);
 
-    auto *previewSection = new QGroupBox(u"Preview"_s, this);
+    auto *previewSection = new QGroupBox(tr("Preview"), this);
     auto *previewLayout = new QVBoxLayout(previewSection);
     m_privacyNote = new QLabel(previewSection);
     m_privacyNote->setObjectName(u"privacyNote"_s);
     m_privacyNote->setTextFormat(Qt::PlainText);
-    m_privacyNote->setText(u"Kelvra works offline and does not upload your images."_s);
-    m_privacyNote->setAccessibleName(u"Privacy: Kelvra works offline and never uploads your images"_s);
+    m_privacyNote->setText(tr("Kelvra works offline and does not upload your images."));
+    m_privacyNote->setAccessibleName(tr("Privacy: Kelvra works offline and never uploads your images"));
     m_privacyNote->setWordWrap(true);
     m_privacyNote->setFont(TypeScale::secondary());
     Palette::followTextColor(m_privacyNote, Palette::TextColor::secondary);

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *parent)
-    : AdvancedSettingsPopover(u"Advanced Caption Settings"_s, QString(), new QWidget, parent)
+    : AdvancedSettingsPopover(tr("Advanced Caption Settings"), QString(), new QWidget, parent)
     , m_recipe(std::move(recipe))
 {
     auto *rows = new QVBoxLayout(content());
@@ -22,11 +22,11 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
     QList<SegmentedPicker::Segment> alignments;
     for (CaptionAlignment alignment : allCaptionAlignments())
         alignments.append({storedString(alignment), static_cast<int>(alignment)});
-    m_alignment = new SegmentedPicker(u"Text Alignment"_s, alignments, content());
+    m_alignment = new SegmentedPicker(tr("Text Alignment"), alignments, content());
     auto *alignmentRow = new QHBoxLayout;
     auto *alignmentLabel = new QLabel(content());
     alignmentLabel->setTextFormat(Qt::PlainText);
-    alignmentLabel->setText(u"Text Alignment"_s);
+    alignmentLabel->setText(tr("Text Alignment"));
     alignmentLabel->setBuddy(m_alignment);
     alignmentRow->addWidget(alignmentLabel);
     alignmentRow->addWidget(m_alignment, 1);
@@ -48,13 +48,14 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
               });
               return row;
           };
-    m_lineSpacing = addRow(u"Line spacing"_s, shown.captionLineSpacing, {0, 60}, 1, u"px"_s, 1, 0,
+    m_lineSpacing = addRow(tr("Line spacing"), shown.captionLineSpacing, {0, 60}, 1, u"px"_s, 1, 0,
                            &RenderRecipe::captionLineSpacing);
-    m_horizontalPadding = addRow(u"Horizontal padding"_s, shown.captionPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+    m_horizontalPadding = addRow(tr("Horizontal padding"), shown.captionPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                  &RenderRecipe::captionPadding);
-    m_verticalPadding = addRow(u"Vertical padding"_s, shown.captionVerticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+    m_verticalPadding = addRow(tr("Vertical padding"), shown.captionVerticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                &RenderRecipe::captionVerticalPadding);
-    m_opacity = addRow(u"Opacity"_s, shown.captionOpacity, {0, 1}, 0.01, u"%"_s, 100, 0, &RenderRecipe::captionOpacity);
+    m_opacity
+        = addRow(tr("Opacity"), shown.captionOpacity, {0, 1}, 0.01, u"%"_s, 100, 0, &RenderRecipe::captionOpacity);
     alignTitles({alignmentLabel, m_lineSpacing->titleLabel(), m_horizontalPadding->titleLabel(),
                  m_verticalPadding->titleLabel(), m_opacity->titleLabel()});
     setRecipe(shown);
@@ -72,8 +73,8 @@ void AdvancedCaptionPopover::setRecipe(const RenderRecipe &recipe)
 
 QString AdvancedCaptionPopover::explanationFor(CaptionPosition position)
 {
-    return isInBorder(position) ? u"Padding controls the caption inset within the frame."_s
-                                : u"Padding controls the caption inset from the image edges."_s;
+    return isInBorder(position) ? tr("Padding controls the caption inset within the frame.")
+                                : tr("Padding controls the caption inset from the image edges.");
 }
 
 } // namespace Tessary

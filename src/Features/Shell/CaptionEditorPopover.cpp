@@ -15,14 +15,14 @@ CaptionEditorPopover::CaptionEditorPopover(SegmentsBinding segments, QWidget *pa
     , m_segments(std::move(segments))
 {
     setFixedWidth(fixedWidth);
-    setAccessibleName(u"Caption Content"_s);
+    setAccessibleName(tr("Caption Content"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
 
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setText(u"Caption Content"_s);
+    m_title->setText(tr("Caption Content"));
     m_title->setFont(TypeScale::popoverTitle());
     layout->addWidget(m_title);
 

@@ -175,7 +175,7 @@ ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
 
     auto *bar = new ExportProgressBar(m_card);
     bar->setObjectName(u"exportProgressBar"_s);
-    bar->setAccessibleName(u"Batch export progress"_s);
+    bar->setAccessibleName(tr("Batch export progress"));
     // A fixed range: a range of 0…0 would turn the bar into a busy indicator.
     bar->setRange(0, barRange);
     bar->setTextVisible(false);
@@ -190,9 +190,9 @@ ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
     m_status = status;
     cardLayout->addWidget(status, 0, Qt::AlignHCenter);
 
-    m_cancelButton = new QPushButton(u"Cancel"_s, m_card);
+    m_cancelButton = new QPushButton(tr("Cancel"), m_card);
     m_cancelButton->setObjectName(u"cancelExportButton"_s);
-    m_cancelButton->setAccessibleDescription(u"Stops scheduling new exports; completed files remain saved"_s);
+    m_cancelButton->setAccessibleDescription(tr("Stops scheduling new exports; completed files remain saved"));
     m_cancelButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, this, &ExportProgressOverlay::cancelRequested);
     cardLayout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
@@ -250,16 +250,16 @@ void ExportProgressOverlay::refresh()
 QString ExportProgressOverlay::statusText(const std::optional<BatchExportProgress> &progress)
 {
     if (!progress)
-        return u"Preparing export\u2026"_s;
-    return u"Exporting %1 of %2: %3"_s.arg(QString::number(progress->completed), QString::number(progress->total),
-                                           progress->currentFilename);
+        return tr("Preparing export…");
+    return tr("Exporting %1 of %2: %3")
+        .arg(QString::number(progress->completed), QString::number(progress->total), progress->currentFilename);
 }
 
 QString ExportProgressOverlay::accessibleProgressValue(const std::optional<BatchExportProgress> &progress)
 {
     if (!progress)
-        return u"Preparing"_s;
-    return u"%1 of %2"_s.arg(QString::number(progress->completed), QString::number(progress->total));
+        return tr("Preparing");
+    return tr("%1 of %2").arg(QString::number(progress->completed), QString::number(progress->total));
 }
 
 int ExportProgressOverlay::barValue(const std::optional<BatchExportProgress> &progress)

@@ -5,6 +5,7 @@
 #include "Shared/UI/TypeScale.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,7 +72,8 @@ public:
     {
         setCheckable(true);
         setFixedSize(InlineColorEditor::swatchDiameter, InlineColorEditor::swatchDiameter);
-        setAccessibleName(u"Use "_s + swatch.accessibilityDescription());
+        setAccessibleName(
+            QCoreApplication::translate("Tessary::InlineColorEditor", "Use %1").arg(swatch.accessibilityDescription()));
         setFocusPolicy(Qt::TabFocus);
     }
 
@@ -128,7 +130,7 @@ InlineColorEditor::InlineColorEditor(const QString &title, const RGBAColor &colo
     titleLabel->setFont(TypeScale::popoverTitle());
     header->addWidget(titleLabel);
     header->addStretch();
-    m_done = new QPushButton(u"Done"_s, this);
+    m_done = new QPushButton(tr("Done"), this);
     // Drawn as the default button; Return is handled below, as outside a dialog Qt would not.
     m_done->setDefault(true);
     header->addWidget(m_done);
@@ -156,9 +158,9 @@ InlineColorEditor::InlineColorEditor(const QString &title, const RGBAColor &colo
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
 
-    m_red = channelRow(u"Red"_s, color.red, this);
-    m_green = channelRow(u"Green"_s, color.green, this);
-    m_blue = channelRow(u"Blue"_s, color.blue, this);
+    m_red = channelRow(tr("Red"), color.red, this);
+    m_green = channelRow(tr("Green"), color.green, this);
+    m_blue = channelRow(tr("Blue"), color.blue, this);
     int titleWidth = 0;
     for (PreciseSlider *row : {m_red, m_green, m_blue})
         titleWidth = std::max(titleWidth, row->titleLabel()->sizeHint().width());

@@ -82,12 +82,12 @@ InspectorCards::~InspectorCards() = default;
 
 void InspectorCards::buildScopeCard()
 {
-    m_scopeCard = new InspectorCard(u"Apply Settings To"_s, this);
+    m_scopeCard = new InspectorCard(tr("Apply Settings To"), this);
     m_scopeCard->setObjectName(u"recipeScopeCard"_s);
     QList<SegmentedPicker::Segment> segments;
     for (RecipeScope scope : allRecipeScopes())
         segments.append({storedString(scope), static_cast<int>(scope)});
-    m_scopePicker = new SegmentedPicker(u"Apply Settings To"_s, segments, m_scopeCard);
+    m_scopePicker = new SegmentedPicker(tr("Apply Settings To"), segments, m_scopeCard);
     m_scopeCard->contentLayout()->addWidget(m_scopePicker);
     connect(m_scopePicker, &SegmentedPicker::chosen, this, [this](int tag) {
         const auto scope = static_cast<RecipeScope>(tag);
@@ -100,7 +100,7 @@ void InspectorCards::buildScopeCard()
 
 void InspectorCards::buildFrameCard()
 {
-    m_frameCard = new InspectorCard(u"Frame"_s, u"square.inset.filled"_s, this);
+    m_frameCard = new InspectorCard(tr("Frame"), u"square.inset.filled"_s, this);
     m_frameCard->setObjectName(u"frameCard"_s);
     QVBoxLayout *rows = m_frameCard->contentLayout();
     rows->setSpacing(rowSpacing);
@@ -108,14 +108,14 @@ void InspectorCards::buildFrameCard()
     QList<SegmentedPicker::Segment> units;
     for (BorderUnit unit : allBorderUnits())
         units.append({storedString(unit), static_cast<int>(unit)});
-    m_unitPicker = new SegmentedPicker(u"Measurement"_s, units);
+    m_unitPicker = new SegmentedPicker(tr("Measurement"), units);
     m_unitPicker->setFixedWidth(unitPickerWidth);
-    rows->addWidget(labelledRow(u"Measurement"_s, m_unitPicker, m_frameCard));
+    rows->addWidget(labelledRow(tr("Measurement"), m_unitPicker, m_frameCard));
     connect(m_unitPicker, &SegmentedPicker::chosen, this,
             [this](int tag) { writeBorderUnit(static_cast<BorderUnit>(tag)); });
 
     const WidthRow pixels = widthRow(BorderUnit::pixels);
-    m_widthSlider = new PreciseSlider(u"Width"_s, 0, {pixels.lower, pixels.upper}, pixels.step, pixels.suffix, 1,
+    m_widthSlider = new PreciseSlider(tr("Width"), 0, {pixels.lower, pixels.upper}, pixels.step, pixels.suffix, 1,
                                       pixels.fractionDigits, m_frameCard);
     rows->addWidget(m_widthSlider);
     connect(m_widthSlider, &PreciseSlider::valueEdited, this,
@@ -127,12 +127,12 @@ void InspectorCards::buildFrameCard()
 
 void InspectorCards::buildCaptionCard()
 {
-    m_captionCard = new InspectorCard(u"Caption"_s, u"text.quote"_s, this);
+    m_captionCard = new InspectorCard(tr("Caption"), u"text.quote"_s, this);
     m_captionCard->setObjectName(u"captionCard"_s);
     QVBoxLayout *rows = m_captionCard->contentLayout();
     rows->setSpacing(rowSpacing);
 
-    m_captionToggle = new QCheckBox(u"Show caption"_s, m_captionCard);
+    m_captionToggle = new QCheckBox(tr("Show caption"), m_captionCard);
     rows->addWidget(m_captionToggle);
     connect(m_captionToggle, &QCheckBox::toggled, this, [this](bool enabled) {
         m_recipe.edit([enabled](RenderRecipe &recipe) { recipe.captionEnabled = enabled; });
@@ -144,39 +144,40 @@ void InspectorCards::buildCaptionCard()
     controls->setSpacing(rowSpacing);
     controls->addWidget(divider(m_captionControls));
 
-    m_anchorPicker = new PositionPicker(u"Anchor"_s);
-    controls->addWidget(labelledRow(u"Anchor"_s, m_anchorPicker, m_captionControls));
+    m_anchorPicker = new PositionPicker(tr("Anchor"));
+    controls->addWidget(labelledRow(tr("Anchor"), m_anchorPicker, m_captionControls));
     connect(m_anchorPicker, &PositionPicker::positionChosen, this, [this](CaptionPosition position) {
         m_recipe.edit([position](RenderRecipe &recipe) { recipe.captionPosition = position; });
     });
 
     m_fontPicker = new QComboBox;
-    m_fontPicker->setAccessibleName(u"Font"_s);
+    m_fontPicker->setAccessibleName(tr("Font"));
     m_fontPicker->setMaximumWidth(PositionPicker::maximumWidth);
     for (CaptionFont font : allCaptionFonts())
         m_fontPicker->addItem(storedString(font), static_cast<int>(font));
-    controls->addWidget(labelledRow(u"Font"_s, m_fontPicker, m_captionControls));
+    controls->addWidget(labelledRow(tr("Font"), m_fontPicker, m_captionControls));
     connect(m_fontPicker, &QComboBox::activated, this, [this](int row) {
         const auto font = static_cast<CaptionFont>(m_fontPicker->itemData(row).toInt());
         m_recipe.edit([font](RenderRecipe &recipe) { recipe.captionFont = font; });
     });
 
-    m_fontSizeSlider = new PreciseSlider(u"Font size"_s, 48, {8, 200}, 1, u"px"_s, 1, 0, m_captionControls);
+    m_fontSizeSlider = new PreciseSlider(tr("Font size"), 48, {8, 200}, 1, u"px"_s, 1, 0, m_captionControls);
     controls->addWidget(m_fontSizeSlider);
     connect(m_fontSizeSlider, &PreciseSlider::valueEdited, this,
             [this](double size) { m_recipe.edit([size](RenderRecipe &recipe) { recipe.captionFontSize = size; }); });
     m_captionRows = controls;
 
     RecipeBinding recipeBinding = m_recipe;
-    m_editCaptionButton = new ControlPopoverButton(u"Edit Caption"_s, u"tag"_s, [recipeBinding] {
+    m_editCaptionButton = new ControlPopoverButton(tr("Edit Caption"), u"tag"_s, [recipeBinding] {
         return new CaptionEditorPopover(CaptionEditorPopover::SegmentsBinding{
             [recipeBinding] { return recipeBinding.get().captionSegments; },
             [recipeBinding](const QList<CaptionSegment> &segments) {
                 recipeBinding.edit([&segments](RenderRecipe &recipe) { recipe.captionSegments = segments; });
             }});
     });
-    m_advancedCaptionButton = new ControlPopoverButton(
-        u"Advanced"_s, u"slider.horizontal.3"_s, [recipeBinding] { return new AdvancedCaptionPopover(recipeBinding); });
+    m_advancedCaptionButton = new ControlPopoverButton(tr("Advanced"), u"slider.horizontal.3"_s, [recipeBinding] {
+        return new AdvancedCaptionPopover(recipeBinding);
+    });
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, buttonRowPadding, 0, buttonRowPadding);
     buttons->addStretch(1);
@@ -241,8 +242,8 @@ void InspectorCards::refreshColorPickers()
         delete picker;
         picker = fresh;
     };
-    replace(m_frameColor, m_frameRows, m_widthSlider, u"Frame color"_s, u"frame"_s, &RenderRecipe::borderColor);
-    replace(m_textColor, m_captionRows, m_fontSizeSlider, u"Text color"_s, u"caption"_s, &RenderRecipe::captionColor);
+    replace(m_frameColor, m_frameRows, m_widthSlider, tr("Frame color"), u"frame"_s, &RenderRecipe::borderColor);
+    replace(m_textColor, m_captionRows, m_fontSizeSlider, tr("Text color"), u"caption"_s, &RenderRecipe::captionColor);
 }
 
 InspectorCards::WidthRow InspectorCards::widthRow(BorderUnit unit)

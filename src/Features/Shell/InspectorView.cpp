@@ -30,7 +30,7 @@ constexpr int exportButtonHeight = 32;
 InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScope, QWidget *parent)
     : QWidget(parent)
 {
-    setAccessibleName(u"Inspector"_s);
+    setAccessibleName(tr("Inspector"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -39,8 +39,8 @@ InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScop
 
     auto *emptyPage = new QWidget(m_pages);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
-    m_emptyState = new EmptyStateView(u"No Selection"_s, u"sidebar.right"_s, u"Open a photo to see framing controls."_s,
-                                      emptyPage);
+    m_emptyState = new EmptyStateView(tr("No Selection"), u"sidebar.right"_s,
+                                      tr("Open a photo to see framing controls."), emptyPage);
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(m_emptyState);
     emptyLayout->addStretch(1);
@@ -88,7 +88,7 @@ void InspectorView::buildExportPanel()
     panel->setContentsMargins(panelPadding, panelPadding, panelPadding, panelPadding);
     panel->setSpacing(panelSpacing);
 
-    auto *title = new SymbolLabel(u"list.bullet.rectangle"_s, u"Summary"_s, m_exportPanel);
+    auto *title = new SymbolLabel(u"list.bullet.rectangle"_s, tr("Summary"), m_exportPanel);
     title->setTextFont(TypeScale::panelTitle());
     panel->addWidget(title);
 
@@ -113,7 +113,7 @@ void InspectorView::buildExportPanel()
 
     auto *note = new QLabel(m_exportPanel);
     note->setTextFormat(Qt::PlainText);
-    note->setText(u"Preview uses the export renderer"_s);
+    note->setText(tr("Preview uses the export renderer"));
     note->setFont(TypeScale::tertiary());
     note->setAlignment(Qt::AlignCenter);
     Palette::followTextColor(note, Palette::TextColor::tertiary);
@@ -201,26 +201,24 @@ void InspectorView::changeEvent(QEvent *event)
 QString InspectorView::summary(const RenderRecipe &recipe, const ExportSettings &settings, const QLocale &locale)
 {
     const int widthDigits = recipe.borderUnit == BorderUnit::percent ? 1 : 0;
-    QString text
-        = formattedDecimal(recipe.borderWidth, widthDigits, locale) + u' ' + suffix(recipe.borderUnit) + u" frame · "_s;
-    if (recipe.captionEnabled) {
-        text += storedString(recipe.captionPosition) + u"; "_s + storedString(recipe.captionFont) + u' '
-            + formattedDecimal(recipe.captionFontSize, 0, locale) + u" px"_s;
-    } else {
-        text += u"caption off"_s;
-    }
-    text += u" · "_s;
-    text += recipe.logo && recipe.logo->isEnabled ? u"logo on"_s : u"logo off"_s;
-    text += u" · "_s + storedString(settings.format) + u", "_s + storedString(recipe.outputColorProfile);
-    return text;
+    const QString frame
+        = tr("%1 %2 frame").arg(formattedDecimal(recipe.borderWidth, widthDigits, locale), suffix(recipe.borderUnit));
+    const QString caption = recipe.captionEnabled
+        ? tr("%1; %2 %3 px")
+              .arg(storedString(recipe.captionPosition), storedString(recipe.captionFont),
+                   formattedDecimal(recipe.captionFontSize, 0, locale))
+        : tr("caption off");
+    const QString logo = recipe.logo && recipe.logo->isEnabled ? tr("logo on") : tr("logo off");
+    const QString output = tr("%1, %2").arg(storedString(settings.format), storedString(recipe.outputColorProfile));
+    return tr("%1 · %2 · %3 · %4").arg(frame, caption, logo, output);
 }
 
 QString InspectorView::exportButtonTitle(qint64 exportPhotoCount, ExportFormat format)
 {
     if (exportPhotoCount < 2)
-        return u"Export "_s + storedString(format) + u'…';
+        return tr("Export %1…").arg(storedString(format));
     // Plain digits, no grouping.
-    return u"Export %1 Photos…"_s.arg(exportPhotoCount);
+    return tr("Export %1 Photos…").arg(exportPhotoCount);
 }
 
 bool InspectorView::isExportEnabled(qint64 exportPhotoCount, bool exporting)

@@ -109,7 +109,7 @@ KelvraColorPicker::KelvraColorPicker(const QString &title, const RGBAColor &colo
 
     auto *swatch = new PickerSwatch(this);
     swatch->color = color;
-    swatch->setAccessibleName(u"Choose "_s + title.toLower());
+    swatch->setAccessibleName(tr("Choose %1").arg(title.toLower()));
     m_swatch = swatch;
     layout->addWidget(swatch, 0, Qt::AlignVCenter);
 

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
-    : AdvancedSettingsPopover(u"Advanced Logo Settings"_s, QString(), new QWidget, parent)
+    : AdvancedSettingsPopover(tr("Advanced Logo Settings"), QString(), new QWidget, parent)
     , m_logo(std::move(logo))
 {
     auto *rows = new QVBoxLayout(content());
@@ -27,12 +27,12 @@ LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
               });
               return row;
           };
-    m_width = addRow(u"Width"_s, shown.widthPercent, {2, 60}, 0.5, u"%"_s, 1, 1, &LogoConfiguration::widthPercent);
-    m_horizontalPadding = addRow(u"Horizontal padding"_s, shown.horizontalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+    m_width = addRow(tr("Width"), shown.widthPercent, {2, 60}, 0.5, u"%"_s, 1, 1, &LogoConfiguration::widthPercent);
+    m_horizontalPadding = addRow(tr("Horizontal padding"), shown.horizontalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                  &LogoConfiguration::horizontalPadding);
-    m_verticalPadding = addRow(u"Vertical padding"_s, shown.verticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+    m_verticalPadding = addRow(tr("Vertical padding"), shown.verticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
                                &LogoConfiguration::verticalPadding);
-    m_opacity = addRow(u"Opacity"_s, shown.opacity, {0, 1}, 0.01, u"%"_s, 100, 0, &LogoConfiguration::opacity);
+    m_opacity = addRow(tr("Opacity"), shown.opacity, {0, 1}, 0.01, u"%"_s, 100, 0, &LogoConfiguration::opacity);
     alignTitles({m_width->titleLabel(), m_horizontalPadding->titleLabel(), m_verticalPadding->titleLabel(),
                  m_opacity->titleLabel()});
     setLogo(shown);
@@ -49,8 +49,8 @@ void LogoAdvancedPopover::setLogo(const LogoConfiguration &logo)
 
 QString LogoAdvancedPopover::explanationFor(CaptionPosition position)
 {
-    return isInBorder(position) ? u"Size is relative to the photo width; padding is measured from the frame edge."_s
-                                : u"Size is relative to the photo width; padding is measured from the image edge."_s;
+    return isInBorder(position) ? tr("Size is relative to the photo width; padding is measured from the frame edge.")
+                                : tr("Size is relative to the photo width; padding is measured from the image edge.");
 }
 
 } // namespace Tessary

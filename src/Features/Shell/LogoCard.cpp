@@ -61,7 +61,7 @@ QString buttonText(const QString &title)
 } // namespace
 
 LogoCard::LogoCard(RecipeBinding recipe, QWidget *parent)
-    : InspectorCard(u"Logo"_s, u"camera.aperture"_s, parent)
+    : InspectorCard(tr("Logo"), u"camera.aperture"_s, parent)
     , m_recipe(std::move(recipe))
 {
     setObjectName(u"logoCard"_s);
@@ -114,21 +114,21 @@ void LogoCard::showEmptyRows()
     rows->setSpacing(rowSpacing);
 
     m_hint
-        = new QLabel(u"Add a transparent camera mark or other user-owned logo to the image or frame."_s, m_emptyRows);
+        = new QLabel(tr("Add a transparent camera mark or other user-owned logo to the image or frame."), m_emptyRows);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setWordWrap(true);
     m_hint->setFont(TypeScale::secondary());
     Palette::followTextColor(m_hint, Palette::TextColor::secondary);
     rows->addWidget(m_hint);
 
-    m_importButton = new QPushButton(Icons::icon(u"plus"_s), buttonText(u"Import Logo…"_s), m_emptyRows);
-    m_importButton->setAccessibleName(u"Import Logo…"_s);
+    m_importButton = new QPushButton(Icons::icon(u"plus"_s), buttonText(tr("Import Logo…")), m_emptyRows);
+    m_importButton->setAccessibleName(tr("Import Logo…"));
     m_importButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_importButton, &QPushButton::clicked, this, &LogoCard::importRequested);
     rows->addWidget(m_importButton);
 
-    m_note = new QLabel(u"Best results: a tightly cropped transparent PNG or vector PDF. TIFF is also supported; SVG "
-                        u"is not yet supported."_s,
+    m_note = new QLabel(tr("Best results: a tightly cropped transparent PNG or vector PDF. TIFF is also supported; SVG "
+                           "is not yet supported."),
                         m_emptyRows);
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
@@ -153,7 +153,7 @@ void LogoCard::showLogoRows()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(rowSpacing);
 
-    m_showLogo = new QCheckBox(u"Show logo"_s, m_logoRows);
+    m_showLogo = new QCheckBox(tr("Show logo"), m_logoRows);
     connect(m_showLogo, &QCheckBox::toggled, this, [this](bool enabled) { writeLogoEnabled(enabled); });
     rows->addWidget(m_showLogo);
 
@@ -161,7 +161,7 @@ void LogoCard::showLogoRows()
     auto *assetRow = new QWidget(m_logoRows);
     auto *assetLayout = new QHBoxLayout(assetRow);
     assetLayout->setContentsMargins(0, 0, 0, 0);
-    auto *assetTitle = new QLabel(u"Asset"_s, assetRow);
+    auto *assetTitle = new QLabel(tr("Asset"), assetRow);
     assetTitle->setTextFormat(Qt::PlainText);
     assetLayout->addWidget(assetTitle);
     m_asset = new QLabel(assetRow);
@@ -174,27 +174,27 @@ void LogoCard::showLogoRows()
     assetLayout->addWidget(m_asset, 1);
     rows->addWidget(assetRow);
 
-    m_anchor = new PositionPicker(u"Anchor"_s);
+    m_anchor = new PositionPicker(tr("Anchor"));
     connect(m_anchor, &PositionPicker::positionChosen, this,
             [this](CaptionPosition position) { writeLogoPosition(position); });
-    rows->addWidget(labelledRow(u"Anchor"_s, m_anchor, m_logoRows));
+    rows->addWidget(labelledRow(tr("Anchor"), m_anchor, m_logoRows));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_replace = new QPushButton(buttonText(u"Replace…"_s), m_logoRows);
-    m_replace->setAccessibleName(u"Replace…"_s);
+    m_replace = new QPushButton(buttonText(tr("Replace…")), m_logoRows);
+    m_replace->setAccessibleName(tr("Replace…"));
     connect(m_replace, &QPushButton::clicked, this, &LogoCard::importRequested);
     buttons->addWidget(m_replace);
     // The popover edits the whole logo, read afresh and written back in one write.
     m_advanced = new ControlPopoverButton(
-        u"Advanced"_s, u"slider.horizontal.3"_s,
+        tr("Advanced"), u"slider.horizontal.3"_s,
         [this] {
             return new LogoAdvancedPopover({[this] { return logoConfiguration(); },
                                             [this](const LogoConfiguration &logo) { setLogoConfiguration(logo); }});
         },
         m_logoRows);
     buttons->addWidget(m_advanced);
-    m_remove = new QPushButton(u"Remove"_s, m_logoRows);
+    m_remove = new QPushButton(tr("Remove"), m_logoRows);
     connect(m_remove, &QPushButton::clicked, this, &LogoCard::removeRequested);
     buttons->addWidget(m_remove);
     buttons->addStretch(1);

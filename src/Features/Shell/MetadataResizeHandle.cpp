@@ -96,8 +96,8 @@ MetadataResizeHandle::MetadataResizeHandle(QWidget *parent)
 {
     installAccessibleFactoryOnce();
     setObjectName(u"metadataResizeHandle"_s);
-    setToolTip(u"Drag to resize the metadata panel"_s);
-    setAccessibleName(u"Resize metadata panel"_s);
+    setToolTip(tr("Drag to resize the metadata panel"));
+    setAccessibleName(tr("Resize metadata panel"));
     setFixedHeight(stripHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Reachable with Tab, adjustable with the arrow keys, like the slider it stands for.
@@ -121,7 +121,7 @@ void MetadataResizeHandle::setHeightValue(double height)
 QString MetadataResizeHandle::accessibleValueText(double height)
 {
     const double whole = std::isfinite(height) ? std::trunc(height) : 0.0;
-    return QString::number(qint64(whole)) + u" points high"_s;
+    return tr("%1 points high").arg(QString::number(qint64(whole)));
 }
 
 double MetadataResizeHandle::steppedHeight(double height, int steps)

@@ -130,7 +130,7 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         return included ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
-        return included ? u"Included in export"_s : u"Excluded from export"_s;
+        return included ? tr("Included in export") : tr("Excluded from export");
     case urlRole:
         return photo.url;
     case sizeTextRole:
@@ -140,7 +140,7 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
     case includedRole:
         return included;
     case checkboxLabelRole:
-        return QString(u"Include "_s + photo.filename() + u" in export"_s);
+        return tr("Include %1 in export").arg(photo.filename());
     default:
         return {};
     }
@@ -172,8 +172,9 @@ Qt::ItemFlags PhotoListModel::flags(const QModelIndex &index) const
 
 QString PhotoListModel::accessibleRowText(const ImportedPhoto &photo, bool included)
 {
-    return photo.filename() + u", "_s + photo.pixelSize.formatted() + u", "_s + storedString(photo.type) + u", "_s
-        + (included ? u"included in export"_s : u"excluded from export"_s);
+    return tr("%1, %2, %3, %4")
+        .arg(photo.filename(), photo.pixelSize.formatted(), storedString(photo.type),
+             included ? tr("included in export") : tr("excluded from export"));
 }
 
 } // namespace Tessary

@@ -172,7 +172,7 @@ void PhotoRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     drawLine(fonts.size, Palette::TextColor::secondary, index.data(PhotoListModel::sizeTextRole).toString());
     drawLine(fonts.format, Palette::TextColor::tertiary, index.data(PhotoListModel::formatRole).toString());
     if (!included)
-        drawLine(fonts.excluded, Palette::TextColor::secondary, u"Excluded from export"_s);
+        drawLine(fonts.excluded, Palette::TextColor::secondary, tr("Excluded from export"));
 
     if (opt.state.testFlag(QStyle::State_HasFocus)) {
         QStyleOptionFocusRect focus;

@@ -93,8 +93,8 @@ PhotoSidebar::PhotoSidebar(QWidget *parent)
     , m_metadataHeight(SelectedPhotoMetadataPanel::initialHeight)
 {
     setObjectName(u"photoSidebar"_s);
-    setWindowTitle(u"Photos"_s);
-    setAccessibleName(u"Photos"_s);
+    setWindowTitle(tr("Photos"));
+    setAccessibleName(tr("Photos"));
 
     m_model = new PhotoListModel(this);
     connect(m_model, &PhotoListModel::inclusionToggled, this, &PhotoSidebar::inclusionToggled);
@@ -105,14 +105,14 @@ PhotoSidebar::PhotoSidebar(QWidget *parent)
     buildListPage();
 
     // Window-wide, like the menu commands they stand for; enabled exactly with their buttons.
-    m_removeAction = new QAction(u"Remove Highlighted"_s, this);
+    m_removeAction = new QAction(tr("Remove Highlighted"), this);
     m_removeAction->setObjectName(u"removeHighlightedAction"_s);
     m_removeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     m_removeAction->setShortcutContext(Qt::WindowShortcut);
     connect(m_removeAction, &QAction::triggered, this, &PhotoSidebar::removeHighlighted);
     addAction(m_removeAction);
 
-    m_clearAction = new QAction(u"Clear List"_s, this);
+    m_clearAction = new QAction(tr("Clear List"), this);
     m_clearAction->setObjectName(u"clearListAction"_s);
     m_clearAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
@@ -133,8 +133,8 @@ void PhotoSidebar::buildEmptyPage()
     m_emptyPage->setObjectName(u"photoSidebarEmptyPage"_s);
     auto *layout = new QVBoxLayout(m_emptyPage);
     layout->addStretch(1);
-    m_emptyState = new EmptyStateView(u"No Photos"_s, u"photo.on.rectangle.angled"_s,
-                                      u"Add photos, choose a folder, or drop images here."_s, m_emptyPage);
+    m_emptyState = new EmptyStateView(tr("No Photos"), u"photo.on.rectangle.angled"_s,
+                                      tr("Add photos, choose a folder, or drop images here."), m_emptyPage);
     m_emptyState->setObjectName(u"photoSidebarEmptyState"_s);
     layout->addWidget(m_emptyState);
     m_emptyProgress = makeBusyIndicator(m_emptyPage);
@@ -177,7 +177,7 @@ void PhotoSidebar::buildListPage()
     auto *note = new QLabel(header);
     note->setObjectName(u"photoListNote"_s);
     note->setTextFormat(Qt::PlainText);
-    note->setText(u"Checked photos are included in export."_s);
+    note->setText(tr("Checked photos are included in export."));
     note->setFont(TypeScale::tertiary());
     note->setWordWrap(true);
     Palette::followTextColor(note, Palette::TextColor::secondary);
@@ -186,7 +186,7 @@ void PhotoSidebar::buildListPage()
 
     m_list = new QListView(m_listArea);
     m_list->setObjectName(u"photoList"_s);
-    m_list->setAccessibleName(u"Photos"_s);
+    m_list->setAccessibleName(tr("Photos"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new PhotoRowDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -209,10 +209,10 @@ void PhotoSidebar::buildListPage()
     capsuleLayout->setContentsMargins(capsulePadding, capsulePadding, capsulePadding, capsulePadding);
     capsuleLayout->setSpacing(8);
     capsuleLayout->addWidget(makeBusyIndicator(m_loadingCapsule), 0, Qt::AlignVCenter);
-    auto *capsuleText = new QLabel(u"Adding photos…"_s, m_loadingCapsule);
+    auto *capsuleText = new QLabel(tr("Adding photos…"), m_loadingCapsule);
     capsuleText->setTextFormat(Qt::PlainText);
     capsuleLayout->addWidget(capsuleText, 0, Qt::AlignVCenter);
-    m_loadingCapsule->setAccessibleName(u"Adding photos…"_s);
+    m_loadingCapsule->setAccessibleName(tr("Adding photos…"));
     m_loadingCapsule->hide();
 
     layout->addWidget(m_listArea, 1);
@@ -241,7 +241,7 @@ void PhotoSidebar::buildListPage()
     footerLayout->setContentsMargins(footerHorizontalPadding, footerVerticalPadding, footerHorizontalPadding,
                                      footerVerticalPadding);
     footerLayout->setSpacing(footerSpacing);
-    m_footerNote = new SymbolLabel(u"lock.shield"_s, u"Original files are never changed"_s, footer);
+    m_footerNote = new SymbolLabel(u"lock.shield"_s, tr("Original files are never changed"), footer);
     m_footerNote->setObjectName(u"originalsNote"_s);
     m_footerNote->setTextFont(TypeScale::secondary());
     m_footerNote->setTextColor(Palette::TextColor::secondary);
@@ -250,13 +250,13 @@ void PhotoSidebar::buildListPage()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);
     m_removeButton = makeLinkButton(
-        u"Remove Highlighted"_s, u"Remove the highlighted photo from this list. Its original file remains untouched."_s,
-        footer);
+        tr("Remove Highlighted"),
+        tr("Remove the highlighted photo from this list. Its original file remains untouched."), footer);
     m_removeButton->setObjectName(u"removeHighlightedButton"_s);
     connect(m_removeButton, &QPushButton::clicked, this, &PhotoSidebar::removeHighlighted);
     buttons->addWidget(m_removeButton);
-    m_clearButton = makeLinkButton(u"Clear List"_s,
-                                   u"Remove every photo from this list. Original files remain untouched."_s, footer);
+    m_clearButton = makeLinkButton(tr("Clear List"),
+                                   tr("Remove every photo from this list. Original files remain untouched."), footer);
     m_clearButton->setObjectName(u"clearListButton"_s);
     connect(m_clearButton, &QPushButton::clicked, this, &PhotoSidebar::clearList);
     buttons->addWidget(m_clearButton);
@@ -332,7 +332,7 @@ qint64 PhotoSidebar::includedCount(const QList<ImportedPhoto> &photos, const QSe
 
 QString PhotoSidebar::countLine(qint64 included, qint64 total)
 {
-    return u"Photos · "_s + QString::number(included) + u" of "_s + QString::number(total) + u" included"_s;
+    return tr("Photos · %1 of %2 included").arg(QString::number(included), QString::number(total));
 }
 
 std::optional<ImportedPhoto> PhotoSidebar::selectedPhoto() const
@@ -411,9 +411,9 @@ void PhotoSidebar::refresh()
     const QList<ImportedPhoto> &photos = m_model->photos();
     const bool hasPhotos = !photos.isEmpty();
 
-    m_emptyState->setTitle(m_loading ? u"Adding Photos"_s : u"No Photos"_s);
-    m_emptyState->setMessage(m_loading ? u"Reading thumbnails and metadata…"_s
-                                       : u"Add photos, choose a folder, or drop images here."_s);
+    m_emptyState->setTitle(m_loading ? tr("Adding Photos") : tr("No Photos"));
+    m_emptyState->setMessage(m_loading ? tr("Reading thumbnails and metadata…")
+                                       : tr("Add photos, choose a folder, or drop images here."));
     m_emptyProgress->setVisible(m_loading);
     m_pages->setCurrentWidget(hasPhotos ? m_listPage : m_emptyPage);
 

@@ -38,8 +38,8 @@ PositionPicker::PositionPicker(const QString &label, QWidget *parent)
             model->appendRow(item);
         }
     };
-    addSection(u"On Image"_s, false);
-    addSection(u"In Frame"_s, true);
+    addSection(tr("On Image"), false);
+    addSection(tr("In Frame"), true);
     setModel(model);
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int row) {

@@ -208,11 +208,11 @@ void PreviewPane::buildContent()
     m_content->setObjectName(u"previewContent"_s);
     layout->addWidget(m_content);
 
-    m_decodingPage = progressIndicator(u"Decoding selected preview…"_s, u"decodingIndicator"_s, m_content);
+    m_decodingPage = progressIndicator(tr("Decoding selected preview…"), u"decodingIndicator"_s, m_content);
     m_content->addWidget(m_decodingPage);
 
-    m_emptyState = new EmptyStateView(u"Ready for a Photo"_s, u"photo"_s,
-                                      u"Add supported images or drop a folder to begin."_s, m_content);
+    m_emptyState = new EmptyStateView(tr("Ready for a Photo"), u"photo"_s,
+                                      tr("Add supported images or drop a folder to begin."), m_content);
     m_emptyState->setObjectName(u"previewEmptyState"_s);
     m_emptyPage = centredAcross(m_emptyState, m_content);
     m_content->addWidget(m_emptyPage);
@@ -221,12 +221,12 @@ void PreviewPane::buildContent()
     m_content->addWidget(m_previewPage);
 
     m_unavailableState
-        = new EmptyStateView(u"Preview Unavailable"_s, u"exclamationmark.triangle"_s, QString(), m_content);
+        = new EmptyStateView(tr("Preview Unavailable"), u"exclamationmark.triangle"_s, QString(), m_content);
     m_unavailableState->setObjectName(u"previewUnavailableState"_s);
     m_unavailablePage = centredAcross(m_unavailableState, m_content);
     m_content->addWidget(m_unavailablePage);
 
-    m_renderingPage = progressIndicator(u"Rendering preview…"_s, u"renderingIndicator"_s, m_content);
+    m_renderingPage = progressIndicator(tr("Rendering preview…"), u"renderingIndicator"_s, m_content);
     m_content->addWidget(m_renderingPage);
 }
 
@@ -234,15 +234,15 @@ void PreviewPane::buildBackdropMenu()
 {
     m_backdropButton = new QToolButton(this);
     m_backdropButton->setObjectName(u"previewBackdropMenu"_s);
-    m_backdropButton->setText(u"Backdrop"_s);
+    m_backdropButton->setText(tr("Backdrop"));
     m_backdropButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_backdropButton->setPopupMode(QToolButton::InstantPopup);
     m_backdropButton->setAutoRaise(false);
     m_backdropButton->setFont(TypeScale::secondary());
     m_backdropButton->setIconSize(QSize(backdropMenuIconSize, backdropMenuIconSize));
-    m_backdropButton->setToolTip(u"Change only the preview workspace background"_s);
-    m_backdropButton->setAccessibleName(u"Backdrop"_s);
-    m_backdropButton->setAccessibleDescription(u"Does not change the exported image"_s);
+    m_backdropButton->setToolTip(tr("Change only the preview workspace background"));
+    m_backdropButton->setAccessibleName(tr("Backdrop"));
+    m_backdropButton->setAccessibleDescription(tr("Does not change the exported image"));
     m_backdropButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_backdropMenu = new QMenu(m_backdropButton);
@@ -327,7 +327,7 @@ QRect PreviewPane::fittedImageRect(const QSize &imageSize, const QRect &area)
 
 QString PreviewPane::previewAccessibleName(const ImportedPhoto &photo)
 {
-    return u"Framed preview of "_s + photo.filename();
+    return tr("Framed preview of %1").arg(photo.filename());
 }
 
 void PreviewPane::sendRenderRequest()

@@ -174,7 +174,7 @@ SelectedPhotoMetadataPanel::SelectedPhotoMetadataPanel(QWidget *parent)
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
 
-    m_title = new SymbolLabel(u"info.circle"_s, u"Selected Photo Metadata"_s, this);
+    m_title = new SymbolLabel(u"info.circle"_s, tr("Selected Photo Metadata"), this);
     m_title->setObjectName(u"metadataPanelTitle"_s);
     m_title->setTextFont(TypeScale::panelTitle());
     layout->addWidget(m_title);
@@ -198,7 +198,7 @@ SelectedPhotoMetadataPanel::SelectedPhotoMetadataPanel(QWidget *parent)
     m_note = new QLabel(this);
     m_note->setObjectName(u"metadataPanelNote"_s);
     m_note->setTextFormat(Qt::PlainText);
-    m_note->setText(u"Missing metadata cannot be reconstructed. GPS is never shown or copied."_s);
+    m_note->setText(tr("Missing metadata cannot be reconstructed. GPS is never shown or copied."));
     m_note->setWordWrap(true);
     m_note->setFont(TypeScale::tertiary());
     Palette::followTextColor(m_note, Palette::TextColor::secondary);
@@ -267,14 +267,14 @@ QList<SelectedPhotoMetadataPanel::Row> SelectedPhotoMetadataPanel::rows(const Im
 {
     QList<Row> result;
     const PhotoMetadata &metadata = photo.metadata;
-    addRow(result, u"Dimensions"_s, photo.pixelSize.formatted());
-    addRow(result, u"Profile"_s, photo.colorProfileName);
-    addRow(result, u"Camera"_s, metadata.camera());
-    addRow(result, u"Lens"_s, metadata.lens);
-    addRow(result, u"Focal length"_s, metadata.focalLength);
-    addRow(result, u"Aperture"_s, metadata.aperture);
-    addRow(result, u"Shutter"_s, metadata.shutterSpeed);
-    addRow(result, u"ISO"_s, metadata.iso);
+    addRow(result, tr("Dimensions"), photo.pixelSize.formatted());
+    addRow(result, tr("Profile"), photo.colorProfileName);
+    addRow(result, tr("Camera"), metadata.camera());
+    addRow(result, tr("Lens"), metadata.lens);
+    addRow(result, tr("Focal length"), metadata.focalLength);
+    addRow(result, tr("Aperture"), metadata.aperture);
+    addRow(result, tr("Shutter"), metadata.shutterSpeed);
+    addRow(result, tr("ISO"), metadata.iso);
     return result;
 }
 

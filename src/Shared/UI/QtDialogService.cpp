@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -205,7 +206,9 @@ std::unique_ptr<QMessageBox> QtDialogService::makeAlert(QWidget *parent, const A
             box->setInformativeText(Qt::convertFromPlainText(request.message));
         }
     }
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{u"OK"_s} : request.buttons;
+    const QStringList buttons = request.buttons.isEmpty()
+        ? QStringList{QCoreApplication::translate("QtDialogService", "OK")}
+        : request.buttons;
     QPushButton *cancel = nullptr;
     for (qsizetype index = 0; index < buttons.size(); ++index) {
         const bool isCancel = buttons[index] == "Cancel"_L1 && index > 0;
@@ -275,7 +278,10 @@ std::unique_ptr<QDialog> QtDialogService::makeTextPrompt(QWidget *parent, const 
     layout->addWidget(field);
 
     auto *buttonBox = new QDialogButtonBox(dialog.get());
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{u"OK"_s, u"Cancel"_s} : request.buttons;
+    const QStringList buttons = request.buttons.isEmpty()
+        ? QStringList{QCoreApplication::translate("QtDialogService", "OK"),
+                      QCoreApplication::translate("QtDialogService", "Cancel")}
+        : request.buttons;
     for (qsizetype index = 0; index < buttons.size(); ++index) {
         const QDialogButtonBox::ButtonRole role
             = index == 0 ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole;
