@@ -4,7 +4,7 @@
 <context>
     <name>BatchImporter</name>
     <message>
-        <location filename="../src/Batch/BatchImporter.cpp" line="+84"/>
+        <location filename="../src/Batch/BatchImporter.cpp" line="+83"/>
         <source>This file type</source>
         <translation type="unfinished"></translation>
     </message>
@@ -147,7 +147,7 @@
 <context>
     <name>ImageLoader</name>
     <message>
-        <location filename="../src/Imaging/ImageLoader.cpp" line="+188"/>
+        <location filename="../src/Imaging/ImageLoader.cpp" line="+172"/>
         <source>sRGB (assumed)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -652,7 +652,7 @@
 <context>
     <name>Tessary::ContentView</name>
     <message>
-        <location filename="../src/App/Window/ContentView.cpp" line="+278"/>
+        <location filename="../src/App/Window/ContentView.cpp" line="+272"/>
         <source>No New Photos</source>
         <translation type="unfinished"></translation>
     </message>
@@ -890,7 +890,7 @@
 <context>
     <name>Tessary::InspectorCards</name>
     <message>
-        <location filename="../src/Features/Shell/InspectorCards.cpp" line="+86"/>
+        <location filename="../src/Features/Shell/InspectorCards.cpp" line="+85"/>
         <location line="+5"/>
         <source>Apply Settings To</source>
         <translation type="unfinished"></translation>
@@ -962,7 +962,7 @@
 <context>
     <name>Tessary::InspectorView</name>
     <message>
-        <location filename="../src/Features/Shell/InspectorView.cpp" line="+35"/>
+        <location filename="../src/Features/Shell/InspectorView.cpp" line="+33"/>
         <source>Inspector</source>
         <translation type="unfinished"></translation>
     </message>
@@ -977,12 +977,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+25"/>
         <source>Preview uses the export renderer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1086,17 +1086,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+53"/>
         <source>Add a transparent camera mark or other user-owned logo to the image or frame.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
+        <location line="+1"/>
         <source>Import Logo…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Best results: a tightly cropped transparent PNG or vector PDF. TIFF is also supported; SVG is not yet supported.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1123,7 +1124,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Advanced</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1179,7 +1180,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <source>Preview</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1367,7 +1368,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+61"/>
         <source>Enter a name for this reusable collection of settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1449,19 +1450,19 @@
 <context>
     <name>Tessary::PresetManagerView</name>
     <message>
-        <location filename="../src/Features/Presets/PresetManagerView.cpp" line="+62"/>
+        <location filename="../src/Features/Presets/PresetManagerView.cpp" line="+55"/>
         <location line="+28"/>
-        <location line="+44"/>
+        <location line="+41"/>
         <source>Presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-38"/>
+        <location line="-35"/>
         <source>Save Current…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+28"/>
         <source>No Presets</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1491,7 +1492,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+50"/>
         <source>Preset library warning: %1</source>
         <translation type="unfinished"></translation>
     </message>
