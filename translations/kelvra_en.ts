@@ -458,7 +458,7 @@
 <context>
     <name>Tessary::BatchExportOptionsView</name>
     <message>
-        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+148"/>
+        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+145"/>
         <location line="+8"/>
         <source>Format</source>
         <translation type="unfinished"></translation>
@@ -482,7 +482,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Folder</source>
         <translation type="unfinished"></translation>
     </message>
@@ -530,7 +530,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+173"/>
+        <location line="+170"/>
         <source>Export %1 Photo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -548,7 +548,7 @@
 <context>
     <name>Tessary::BatchExportReportView</name>
     <message>
-        <location filename="../src/Features/Batch/BatchExportReportView.cpp" line="+81"/>
+        <location filename="../src/Features/Batch/BatchExportReportView.cpp" line="+79"/>
         <source>Failures</source>
         <translation type="unfinished"></translation>
     </message>
@@ -558,7 +558,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+40"/>
         <source>Export Complete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -725,7 +725,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+78"/>
         <source>Choose Export Folder</source>
         <translation type="unfinished"></translation>
     </message>
