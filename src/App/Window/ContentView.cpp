@@ -139,13 +139,9 @@ ContentView::~ContentView()
 {
     qApp->removeEventFilter(this);
     stopAllAccess();
-    // The child views hold callbacks into this window: they go before the objects they reach.
-    delete m_exportFlow;
-    delete m_presetFlow;
-    delete m_logoFlow;
-    delete m_dropOverlay;
-    delete m_splitter;
-    delete m_toolbar;
+    // The child views outlive the model objects by a moment: their requests are connected to the
+    // model objects themselves and the inspector's bindings check that the session still exists,
+    // so nothing they do while going reaches one that is gone.
 }
 
 void ContentView::buildColumns(const Operations &operations)
@@ -160,13 +156,21 @@ void ContentView::buildColumns(const Operations &operations)
     applyWidths(m_previewPane, previewWidths);
 
     // Every edit reads the active recipe afresh and writes it through the session; the scope
-    // changes through the session's scope write. The export flow exists only after the columns.
-    m_inspector
-        = new InspectorView(RecipeBinding{[this] { return m_session->activeRecipe(); },
-                                          [this](const RenderRecipe &recipe) { m_session->applyRecipe(recipe); }},
-                            RecipeScopeBinding{[this] { return m_session->recipeScope(); },
-                                               [this](RecipeScope scope) { m_session->setScope(scope); }},
-                            m_splitter);
+    // changes through the session's scope write. The inspector outlives the session by a moment
+    // (a focused field may finish its edit as it goes): a write then goes nowhere.
+    const QPointer<PhotoSession> session(m_session.get());
+    m_inspector = new InspectorView(
+        RecipeBinding{[session] { return session ? session->activeRecipe() : RenderRecipe(); },
+                      [session](const RenderRecipe &recipe) {
+                          if (session)
+                              session->applyRecipe(recipe);
+                      }},
+        RecipeScopeBinding{[session] { return session ? session->recipeScope() : RecipeScope::batch; },
+                           [session](RecipeScope scope) {
+                               if (session)
+                                   session->setScope(scope);
+                           }},
+        m_splitter);
     applyWidths(m_inspector, inspectorWidths);
 
     m_splitter->addWidget(m_sidebar);

@@ -37,8 +37,8 @@ class PreviewPane;
 // The whole content of one main window: the toolbar over three columns (the photo sidebar, the
 // preview pane and the inspector) in a splitter, the drop target over all of it, and the window's
 // error alert. It owns the window's model objects for its lifetime (the folder-access broker, the
-// photo session, the preview loader and the export session) and carries out every action of its
-// child views, which receive only values, setters and callbacks. The preview pane alone drives a
+// photo session, the preview loader and the export session) and carries out every request its
+// child views signal; they receive only values and setters. The preview pane alone drives a
 // service itself: its own render queue.
 //
 // Each window has its own objects; windows share only what Shared names (the process's one preset

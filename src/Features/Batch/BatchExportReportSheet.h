@@ -14,14 +14,14 @@ class BatchExportReportView;
 // The export report as a window-modal dialog over the main window (shown with open(), it does
 // not block). GUI thread only.
 //
-// Ways out, each ending in the dismiss action (the window clears its report there and may then
+// Ways out, each ending in dismissed (the window clears its report there and may then
 // delete the sheet with deleteLater; the sheet touches nothing of its own after the call):
 //   - "Done" (or Return): while the open-folders preference is on, opens every output folder of
 //     the report through the folder opener, in the report's order, then dismisses. The
 //     preference is read at the moment of the press, so ticking the sheet's own checkbox first
 //     counts.
 //   - Escape or the window's close button: dismisses without opening anything.
-// The sheet closes itself in every case; dismiss is called once.
+// The sheet closes itself in every case; dismissed is emitted once.
 class BatchExportReportSheet : public QDialog
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "App/Window/DropTargetOverlay.h"
 #include "App/Window/MainToolbar.h"
 #include "App/Window/WindowTestSupport.h"
+#include "Features/Shell/InspectorView.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
 #include "Imaging/ImagePipelineError.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -485,6 +487,33 @@ TEST_F(ContentViewTest, ClearingTheListClearsThePreviewAtOnce)
     EXPECT_EQ(view->previewPane()->content(), PreviewPane::Content::empty);
     EXPECT_EQ(view->toolbar()->title(), QStringLiteral("Preview"));
     EXPECT_TRUE(process.dialogs.alerts.isEmpty());
+}
+
+TEST_F(ContentViewTest, AWindowGoesWithAnUnfinishedEditInTheInspector)
+{
+    auto view = makeView();
+    view->importRoots({process.file(QStringLiteral("a.jpg"))});
+    ASSERT_TRUE(waitForImport(*view));
+    ASSERT_TRUE(processEventsUntil([&] { return view->inspector()->photo().has_value(); }));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+
+    // A field of the inspector holds an edit not yet written: it may finish as the window goes,
+    // after the window's session, and must reach nothing that is gone.
+    QLineEdit *field = nullptr;
+    for (QLineEdit *candidate : view->inspector()->findChildren<QLineEdit *>()) {
+        if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly()) {
+            field = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_1);
+    const QPointer<QLineEdit> watched(field);
+    view.reset();
+    EXPECT_TRUE(watched.isNull());
 }
 
 TEST_F(ContentViewTest, AlertsShowOneAtATimeAndEachRaiseCounts)
