@@ -1,5 +1,6 @@
 #include "Features/Shell/ExportProgressOverlay.h"
 
+#include "Shared/UI/TranslucentCard.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QAccessible>
@@ -27,8 +28,6 @@ constexpr int cardPadding = 18;
 constexpr int cardSpacing = 10;
 constexpr qreal cardCornerRadius = 12.0;
 constexpr qreal dimmingOpacity = 0.16;
-// The card's translucent background, standing in for a blurred material.
-constexpr qreal cardOpacity = 0.94;
 
 // The progress bar, with the value a screen reader speaks ("3 of 10", "Preparing") instead of the
 // bare number.
@@ -130,29 +129,6 @@ private:
     }
 };
 
-// The card: a rounded, slightly translucent panel in the window colour of the palette.
-class OverlayCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardCornerRadius, cardCornerRadius);
-        QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(cardOpacity);
-        painter.fillPath(shape, fill);
-        QColor edge = palette().color(QPalette::WindowText);
-        edge.setAlphaF(0.12);
-        painter.setPen(QPen(edge, 1.0));
-        painter.drawPath(shape);
-    }
-};
-
 } // namespace
 
 ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
@@ -165,7 +141,7 @@ ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    m_card = new OverlayCard(this);
+    m_card = new TranslucentCard(cardCornerRadius, this);
     m_card->setObjectName(u"exportProgressCard"_s);
     layout->addWidget(m_card, 0, Qt::AlignCenter);
 

@@ -7,6 +7,7 @@
 #include "Features/Shell/SymbolLabel.h"
 #include "Shared/UI/EmptyStateView.h"
 #include "Shared/UI/Palette.h"
+#include "Shared/UI/TranslucentCard.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QAction>
@@ -40,29 +41,6 @@ constexpr int footerHorizontalPadding = 12;
 constexpr int footerVerticalPadding = 8;
 constexpr int footerSpacing = 6;
 constexpr int busyIndicatorWidth = 48;
-
-// The "Adding photos…" badge over the list's bottom edge: a translucent capsule in the window
-// colour, standing in for a blurred material.
-class LoadingCapsule : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.94f);
-        QColor edge = palette().color(QPalette::WindowText);
-        edge.setAlphaF(0.12f);
-        painter.setPen(QPen(edge, 1.0));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    }
-};
 
 QProgressBar *makeBusyIndicator(QWidget *parent)
 {
@@ -151,7 +129,19 @@ void PhotoSidebar::buildListPage()
     auto *layout = new QVBoxLayout(m_listPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(buildListArea(), 1);
+    layout->addWidget(buildMetadataHandle());
+    m_metadataPanel = new SelectedPhotoMetadataPanel(m_listPage);
+    layout->addWidget(m_metadataPanel);
+    layout->addWidget(buildDivider());
+    layout->addWidget(buildFooter());
+    m_pages->addWidget(m_listPage);
+}
 
+// The list on the base colour: the count line and its note over the rows, the "Adding photos…"
+// badge floating over the rows' bottom edge.
+QWidget *PhotoSidebar::buildListArea()
+{
     m_listArea = new QWidget(m_listPage);
     m_listArea->setObjectName(u"photoListArea"_s);
     m_listArea->setBackgroundRole(QPalette::Base);
@@ -161,7 +151,14 @@ void PhotoSidebar::buildListPage()
     auto *areaLayout = new QVBoxLayout(m_listArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->setSpacing(0);
+    areaLayout->addWidget(buildListHeader());
+    areaLayout->addWidget(buildList(), 1);
+    buildLoadingCapsule();
+    return m_listArea;
+}
 
+QWidget *PhotoSidebar::buildListHeader()
+{
     auto *header = new QWidget(m_listArea);
     header->setObjectName(u"photoListHeader"_s);
     auto *headerLayout = new QVBoxLayout(header);
@@ -182,8 +179,11 @@ void PhotoSidebar::buildListPage()
     note->setWordWrap(true);
     Palette::followTextColor(note, Palette::TextColor::secondary);
     headerLayout->addWidget(note);
-    areaLayout->addWidget(header);
+    return header;
+}
 
+QListView *PhotoSidebar::buildList()
+{
     m_list = new QListView(m_listArea);
     m_list->setObjectName(u"photoList"_s);
     m_list->setAccessibleName(tr("Photos"));
@@ -199,11 +199,15 @@ void PhotoSidebar::buildListPage()
     m_list->setLayoutMode(QListView::Batched);
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setMouseTracking(true);
-    areaLayout->addWidget(m_list, 1);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PhotoSidebar::listSelectionChanged);
+    return m_list;
+}
 
-    m_loadingCapsule = new LoadingCapsule(m_listArea);
+// A translucent capsule in the window colour, placed by placeLoadingCapsule.
+void PhotoSidebar::buildLoadingCapsule()
+{
+    m_loadingCapsule = new TranslucentCard(std::nullopt, m_listArea);
     m_loadingCapsule->setObjectName(u"addingPhotosIndicator"_s);
     auto *capsuleLayout = new QHBoxLayout(m_loadingCapsule);
     capsuleLayout->setContentsMargins(capsulePadding, capsulePadding, capsulePadding, capsulePadding);
@@ -214,25 +218,30 @@ void PhotoSidebar::buildListPage()
     capsuleLayout->addWidget(capsuleText, 0, Qt::AlignVCenter);
     m_loadingCapsule->setAccessibleName(tr("Adding photos…"));
     m_loadingCapsule->hide();
+}
 
-    layout->addWidget(m_listArea, 1);
-
+QWidget *PhotoSidebar::buildMetadataHandle()
+{
     m_handle = new MetadataResizeHandle(m_listPage);
     connect(m_handle, &MetadataResizeHandle::dragMoved, this, &PhotoSidebar::metadataDragMoved);
     connect(m_handle, &MetadataResizeHandle::dragFinished, this, [this] { m_metadataDragStart.reset(); });
     connect(m_handle, &MetadataResizeHandle::adjustmentRequested, this, &PhotoSidebar::setMetadataHeight);
-    layout->addWidget(m_handle);
+    return m_handle;
+}
 
-    m_metadataPanel = new SelectedPhotoMetadataPanel(m_listPage);
-    layout->addWidget(m_metadataPanel);
-
+QWidget *PhotoSidebar::buildDivider()
+{
     auto *divider = new QFrame(m_listPage);
     divider->setObjectName(u"photoSidebarDivider"_s);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
+    return divider;
+}
 
+// The note on the originals over "Remove Highlighted" and "Clear List".
+QWidget *PhotoSidebar::buildFooter()
+{
     auto *footer = new QWidget(m_listPage);
     footer->setObjectName(u"photoSidebarFooter"_s);
     footer->setBackgroundRole(QPalette::Window);
@@ -261,9 +270,7 @@ void PhotoSidebar::buildListPage()
     connect(m_clearButton, &QPushButton::clicked, this, &PhotoSidebar::clearList);
     buttons->addWidget(m_clearButton);
     footerLayout->addLayout(buttons);
-    layout->addWidget(footer);
-
-    m_pages->addWidget(m_listPage);
+    return footer;
 }
 
 void PhotoSidebar::setPhotos(const QList<ImportedPhoto> &photos)

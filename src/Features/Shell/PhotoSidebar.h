@@ -103,6 +103,13 @@ protected:
 private:
     void buildEmptyPage();
     void buildListPage();
+    QWidget *buildListArea();
+    QWidget *buildListHeader();
+    QListView *buildList();
+    void buildLoadingCapsule();
+    QWidget *buildMetadataHandle();
+    QWidget *buildDivider();
+    QWidget *buildFooter();
     void refresh();
     void applySelectionToList();
     void listSelectionChanged();
