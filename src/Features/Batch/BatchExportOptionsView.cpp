@@ -141,6 +141,15 @@ void BatchExportOptionsView::buildForm()
     m_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stack->addWidget(group);
 
+    buildFormatRows(group);
+    buildColorProfileRow(group);
+    buildDestinationRows(group);
+    buildFilenameRows(group);
+    buildStartRows(stack);
+}
+
+void BatchExportOptionsView::buildFormatRows(QWidget *group)
+{
     // 1: format.
     m_formatPicker = makePicker(tr("Format"), group);
     for (const ExportFormat format : allExportFormats())
@@ -185,7 +194,10 @@ void BatchExportOptionsView::buildForm()
     qualityLayout->addWidget(m_qualityValue);
     qualityLayout->addStretch();
     addFormRow(tr("Quality"), m_qualityRow);
+}
 
+void BatchExportOptionsView::buildColorProfileRow(QWidget *group)
+{
     // 3: colour profile of the active recipe.
     m_colorProfilePicker = makePicker(tr("Color profile"), group);
     for (const OutputColorProfile profile : allOutputColorProfiles())
@@ -198,7 +210,10 @@ void BatchExportOptionsView::buildForm()
         emit outputColorProfileEdited(profile);
     });
     addFormRow(tr("Color profile"), m_colorProfilePicker);
+}
 
+void BatchExportOptionsView::buildDestinationRows(QWidget *group)
+{
     // 4: destination.
     m_destinationPicker = makePicker(tr("Destination"), group);
     for (const ExportDestinationMode mode : allExportDestinationModes())
@@ -230,7 +245,10 @@ void BatchExportOptionsView::buildForm()
         = new ExportWarningLabel(tr("Enter one folder name without slashes, colons, or control characters."), group);
     m_subfolderWarning->setObjectName(u"sourceSubfolderWarning"_s);
     addFormRow(QString(), m_subfolderWarning);
+}
 
+void BatchExportOptionsView::buildFilenameRows(QWidget *group)
+{
     // 6, 7: file names.
     m_filenameTemplateField = new QLineEdit(group);
     m_filenameTemplateField->setObjectName(u"filenameTemplateField"_s);
@@ -259,10 +277,14 @@ void BatchExportOptionsView::buildForm()
         editConfiguration(edited);
     });
     addFormRow(tr("If a file exists"), m_collisionPicker);
+}
 
+// Below the form: the replacement warning and "Start Export".
+void BatchExportOptionsView::buildStartRows(QVBoxLayout *layout)
+{
     m_replaceWarning = new ExportWarningLabel(tr("Replacement requires confirmation before export."), this);
     m_replaceWarning->setObjectName(u"replaceWarning"_s);
-    stack->addWidget(m_replaceWarning);
+    layout->addWidget(m_replaceWarning);
 
     m_startButton = new QPushButton(tr("Start Export"), this);
     m_startButton->setObjectName(u"startExportButton"_s);
@@ -270,7 +292,7 @@ void BatchExportOptionsView::buildForm()
     m_startButton->setMinimumHeight(startButtonHeight);
     m_startButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_startButton, &QPushButton::clicked, this, &BatchExportOptionsView::startExportRequested);
-    stack->addWidget(m_startButton);
+    layout->addWidget(m_startButton);
     applyStartButtonColors();
 }
 

@@ -15,6 +15,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace Tessary {
 
@@ -90,6 +91,13 @@ private:
     };
 
     void buildForm();
+    // The form's rows, in order: format and quality; colour profile; destination, folder and
+    // subfolder; file names and the collision rule.
+    void buildFormatRows(QWidget *group);
+    void buildColorProfileRow(QWidget *group);
+    void buildDestinationRows(QWidget *group);
+    void buildFilenameRows(QWidget *group);
+    void buildStartRows(QVBoxLayout *layout);
     void addFormRow(const QString &label, QWidget *field);
     void addSpanningFormRow(QWidget *field);
     void showFormRows(const std::vector<bool> &shown);

@@ -49,7 +49,22 @@ void BatchExportReportView::build()
     stack->setContentsMargins(contentMargin, contentMargin, contentMargin, contentMargin);
     stack->setSpacing(contentSpacing);
 
-    // Title: symbol and text.
+    stack->addWidget(buildTitleRow());
+    auto *counts = plainLabel(countsText(m_report), this);
+    counts->setObjectName(u"exportReportCounts"_s);
+    counts->setAccessibleName(countsAccessibleText(m_report));
+    stack->addWidget(counts);
+    if (!m_report.failures.isEmpty())
+        stack->addWidget(buildFailureList(), 1);
+    else
+        stack->addStretch(1);
+    stack->addWidget(buildOpenFoldersBox());
+    stack->addLayout(buildButtonRow());
+}
+
+// The title: symbol and text.
+QWidget *BatchExportReportView::buildTitleRow()
+{
     auto *titleRow = new QWidget(this);
     titleRow->setObjectName(u"exportReportTitle"_s);
     auto *titleLayout = new QHBoxLayout(titleRow);
@@ -66,35 +81,33 @@ void BatchExportReportView::build()
     titleText->setFont(titleFont);
     titleLayout->addWidget(symbol);
     titleLayout->addWidget(titleText, 1);
-    stack->addWidget(titleRow);
+    return titleRow;
+}
 
-    auto *counts = plainLabel(countsText(m_report), this);
-    counts->setObjectName(u"exportReportCounts"_s);
-    counts->setAccessibleName(countsAccessibleText(m_report));
-    stack->addWidget(counts);
+// One row per failure, in the report's order, scrolling.
+QWidget *BatchExportReportView::buildFailureList()
+{
+    auto *list = new QScrollArea(this);
+    list->setObjectName(u"exportReportFailures"_s);
+    list->setAccessibleName(tr("Failures"));
+    list->setWidgetResizable(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMinimumHeight(failureListMinimumHeight);
+    auto *rows = new QWidget(list);
+    rows->setBackgroundRole(QPalette::Base);
+    rows->setAutoFillBackground(true);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(8, 8, 8, 8);
+    rowsLayout->setSpacing(10);
+    for (const BatchExportFailure &failure : m_report.failures)
+        rowsLayout->addWidget(makeFailureRow(failure, rows));
+    rowsLayout->addStretch();
+    list->setWidget(rows);
+    return list;
+}
 
-    if (!m_report.failures.isEmpty()) {
-        auto *list = new QScrollArea(this);
-        list->setObjectName(u"exportReportFailures"_s);
-        list->setAccessibleName(tr("Failures"));
-        list->setWidgetResizable(true);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setMinimumHeight(failureListMinimumHeight);
-        auto *rows = new QWidget(list);
-        rows->setBackgroundRole(QPalette::Base);
-        rows->setAutoFillBackground(true);
-        auto *rowsLayout = new QVBoxLayout(rows);
-        rowsLayout->setContentsMargins(8, 8, 8, 8);
-        rowsLayout->setSpacing(10);
-        for (const BatchExportFailure &failure : m_report.failures)
-            rowsLayout->addWidget(makeFailureRow(failure, rows));
-        rowsLayout->addStretch();
-        list->setWidget(rows);
-        stack->addWidget(list, 1);
-    } else {
-        stack->addStretch(1);
-    }
-
+QCheckBox *BatchExportReportView::buildOpenFoldersBox()
+{
     m_openFoldersBox = new QCheckBox(openFoldersTitle(m_report), this);
     m_openFoldersBox->setObjectName(u"openExportFoldersToggle"_s);
     m_openFoldersBox->setChecked(m_openExportFolders);
@@ -105,16 +118,19 @@ void BatchExportReportView::build()
         m_openExportFolders = on;
         emit openExportFoldersEdited(on);
     });
-    stack->addWidget(m_openFoldersBox);
+    return m_openFoldersBox;
+}
 
+QHBoxLayout *BatchExportReportView::buildButtonRow()
+{
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     m_doneButton = new QPushButton(tr("Done"), this);
     m_doneButton->setObjectName(u"dismissExportReportButton"_s);
     m_doneButton->setDefault(true);
-    connect(m_doneButton, &QPushButton::clicked, this, [this] { emit doneRequested(); });
+    connect(m_doneButton, &QPushButton::clicked, this, &BatchExportReportView::doneRequested);
     buttonRow->addWidget(m_doneButton);
-    stack->addLayout(buttonRow);
+    return buttonRow;
 }
 
 QWidget *BatchExportReportView::makeFailureRow(const BatchExportFailure &failure, QWidget *parent)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -54,6 +55,10 @@ signals:
 
 private:
     void build();
+    QWidget *buildTitleRow();
+    QWidget *buildFailureList();
+    QCheckBox *buildOpenFoldersBox();
+    QHBoxLayout *buildButtonRow();
     QWidget *makeFailureRow(const BatchExportFailure &failure, QWidget *parent);
 
     BatchExportReport m_report;
