@@ -1,5 +1,7 @@
 #include "Models/CaptionSeparator.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
@@ -18,13 +20,13 @@ QString displayName(CaptionSeparator value)
 {
     switch (value) {
     case CaptionSeparator::middleDot:
-        return u"Middle dot  ·"_s;
+        return QCoreApplication::translate("CaptionSeparator", "Middle dot  ·");
     case CaptionSeparator::verticalBar:
-        return u"Vertical bar  |"_s;
+        return QCoreApplication::translate("CaptionSeparator", "Vertical bar  |");
     case CaptionSeparator::emDash:
-        return u"Em dash  —"_s;
+        return QCoreApplication::translate("CaptionSeparator", "Em dash  —");
     case CaptionSeparator::lineBreak:
-        return u"Line break"_s;
+        return QCoreApplication::translate("CaptionSeparator", "Line break");
     }
     return {};
 }

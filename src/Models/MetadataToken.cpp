@@ -1,5 +1,7 @@
 #include "Models/MetadataToken.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
@@ -18,37 +20,37 @@ QString displayName(MetadataToken value)
 {
     switch (value) {
     case MetadataToken::filename:
-        return u"Filename"_s;
+        return QCoreApplication::translate("MetadataToken", "Filename");
     case MetadataToken::captureDate:
-        return u"Capture Date"_s;
+        return QCoreApplication::translate("MetadataToken", "Capture Date");
     case MetadataToken::camera:
-        return u"Camera"_s;
+        return QCoreApplication::translate("MetadataToken", "Camera");
     case MetadataToken::cameraMake:
-        return u"Camera Make"_s;
+        return QCoreApplication::translate("MetadataToken", "Camera Make");
     case MetadataToken::cameraModel:
-        return u"Camera Model"_s;
+        return QCoreApplication::translate("MetadataToken", "Camera Model");
     case MetadataToken::lens:
-        return u"Lens"_s;
+        return QCoreApplication::translate("MetadataToken", "Lens");
     case MetadataToken::focalLength:
-        return u"Focal Length"_s;
+        return QCoreApplication::translate("MetadataToken", "Focal Length");
     case MetadataToken::aperture:
-        return u"Aperture"_s;
+        return QCoreApplication::translate("MetadataToken", "Aperture");
     case MetadataToken::shutterSpeed:
-        return u"Shutter Speed"_s;
+        return QCoreApplication::translate("MetadataToken", "Shutter Speed");
     case MetadataToken::iso:
-        return u"ISO"_s;
+        return QCoreApplication::translate("MetadataToken", "ISO");
     case MetadataToken::exposureCompensation:
-        return u"Exposure Compensation"_s;
+        return QCoreApplication::translate("MetadataToken", "Exposure Compensation");
     case MetadataToken::artist:
-        return u"Artist"_s;
+        return QCoreApplication::translate("MetadataToken", "Artist");
     case MetadataToken::copyright:
-        return u"Copyright"_s;
+        return QCoreApplication::translate("MetadataToken", "Copyright");
     case MetadataToken::title:
-        return u"Title"_s;
+        return QCoreApplication::translate("MetadataToken", "Title");
     case MetadataToken::caption:
-        return u"Caption"_s;
+        return QCoreApplication::translate("MetadataToken", "Caption");
     case MetadataToken::year:
-        return u"Year"_s;
+        return QCoreApplication::translate("MetadataToken", "Year");
     }
     return {};
 }

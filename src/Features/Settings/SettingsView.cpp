@@ -50,7 +50,7 @@ SettingsView::SettingsView(Preferences &preferences, QWidget *parent)
     m_appearanceButtons = new QButtonGroup(this);
     m_appearanceButtons->setExclusive(false);
     for (AppearancePreference preference : allAppearancePreferences()) {
-        auto *button = new QPushButton(storedString(preference), picker);
+        auto *button = new QPushButton(displayName(preference), picker);
         button->setCheckable(true);
         button->setAccessibleDescription(themeHint());
         m_appearanceButtons->addButton(button, static_cast<int>(preference));

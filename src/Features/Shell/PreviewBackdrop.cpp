@@ -3,6 +3,7 @@
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/Preferences.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -32,23 +33,35 @@ QColor foreground(PreviewBackdrop value, float onDark, float onLight)
     return usesLightForeground(value) ? QColor::fromRgbF(1, 1, 1, onDark) : QColor::fromRgbF(0, 0, 0, onLight);
 }
 
+// The stored texts are also the English labels: marked for translation here, translated only for
+// display, so that what is stored never depends on the language.
+const char *englishName(PreviewBackdrop value)
+{
+    switch (value) {
+    case PreviewBackdrop::black:
+        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Black");
+    case PreviewBackdrop::charcoal:
+        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Charcoal");
+    case PreviewBackdrop::gray:
+        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Gray");
+    case PreviewBackdrop::lightGray:
+        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Light Gray");
+    case PreviewBackdrop::white:
+        return QT_TRANSLATE_NOOP("PreviewBackdrop", "White");
+    }
+    return "";
+}
+
 } // namespace
 
 QString storedString(PreviewBackdrop value)
 {
-    switch (value) {
-    case PreviewBackdrop::black:
-        return u"Black"_s;
-    case PreviewBackdrop::charcoal:
-        return u"Charcoal"_s;
-    case PreviewBackdrop::gray:
-        return u"Gray"_s;
-    case PreviewBackdrop::lightGray:
-        return u"Light Gray"_s;
-    case PreviewBackdrop::white:
-        return u"White"_s;
-    }
-    return {};
+    return QString::fromUtf8(englishName(value));
+}
+
+QString displayName(PreviewBackdrop value)
+{
+    return QCoreApplication::translate("PreviewBackdrop", englishName(value));
 }
 
 std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text)

@@ -25,6 +25,8 @@ enum class PreviewBackdrop {
 };
 
 QString storedString(PreviewBackdrop value);
+// The label shown for it (the stored text in English), in the user's language.
+QString displayName(PreviewBackdrop value);
 std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text);
 
 constexpr std::array<PreviewBackdrop, 5> allPreviewBackdrops()

@@ -248,7 +248,7 @@ void PreviewPane::buildBackdropMenu()
     m_backdropMenu = new QMenu(m_backdropButton);
     m_backdropMenu->setObjectName(u"previewBackdropMenuItems"_s);
     for (const PreviewBackdrop backdrop : selectablePreviewBackdrops()) {
-        QAction *item = m_backdropMenu->addAction(storedString(backdrop));
+        QAction *item = m_backdropMenu->addAction(displayName(backdrop));
         item->setData(QVariant::fromValue(int(backdrop)));
         connect(item, &QAction::triggered, this, [this, backdrop] { chooseBackdrop(backdrop); });
     }

@@ -1,22 +1,39 @@
 #include "Shared/UI/AppearancePreference.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
-QString storedString(AppearancePreference value)
+namespace {
+
+// The stored texts are also the English labels: marked for translation here, translated only for
+// display, so that what is stored never depends on the language.
+const char *englishName(AppearancePreference value)
 {
     switch (value) {
     case AppearancePreference::system:
-        return u"System"_s;
+        return QT_TRANSLATE_NOOP("AppearancePreference", "System");
     case AppearancePreference::light:
-        return u"Light"_s;
+        return QT_TRANSLATE_NOOP("AppearancePreference", "Light");
     case AppearancePreference::dark:
-        return u"Dark"_s;
+        return QT_TRANSLATE_NOOP("AppearancePreference", "Dark");
     }
-    return {};
+    return "";
+}
+
+} // namespace
+
+QString storedString(AppearancePreference value)
+{
+    return QString::fromUtf8(englishName(value));
+}
+
+QString displayName(AppearancePreference value)
+{
+    return QCoreApplication::translate("AppearancePreference", englishName(value));
 }
 
 std::optional<AppearancePreference> appearancePreferenceFromStoredString(const QString &text)

@@ -20,6 +20,8 @@ enum class AppearancePreference {
 };
 
 QString storedString(AppearancePreference value);
+// The label shown for it (the stored text in English), in the user's language.
+QString displayName(AppearancePreference value);
 std::optional<AppearancePreference> appearancePreferenceFromStoredString(const QString &text);
 
 constexpr std::array<AppearancePreference, 3> allAppearancePreferences()
