@@ -2,6 +2,7 @@
 
 #include "Imaging/ImagePipelineError.h"
 #include "Metadata/MetadataExtractor.h"
+#include "Platform/ImageOrientation.h"
 #include "Platform/ImageSource.h"
 #include "Platform/NumberConversion.h"
 
@@ -16,30 +17,6 @@ using namespace Qt::StringLiterals;
 namespace Tessary::ImageLoader {
 
 namespace {
-
-// The EXIF/TIFF orientations: 1 is stored upright; 5 to 8 turn the image by 90 degrees.
-enum class ImageOrientation {
-    up = 1,
-    upMirrored = 2,
-    down = 3,
-    downMirrored = 4,
-    leftMirrored = 5,
-    right = 6,
-    rightMirrored = 7,
-    left = 8,
-};
-
-std::optional<ImageOrientation> imageOrientationFromValue(qint64 value)
-{
-    if (value < 1 || value > 8)
-        return std::nullopt;
-    return ImageOrientation(value);
-}
-
-bool swapsDimensions(ImageOrientation orientation)
-{
-    return orientation >= ImageOrientation::leftMirrored;
-}
 
 struct StoredSize
 {
@@ -149,8 +126,7 @@ StoredSize validatedStoredSize(const ImageProperties &properties)
 
 ImageOrientation imageOrientation(const ImageProperties &properties)
 {
-    const std::optional<qint64> value = integerValue(properties.value(ImagePropertyKey::orientation));
-    return value ? imageOrientationFromValue(*value).value_or(ImageOrientation::up) : ImageOrientation::up;
+    return imageOrientationOrUp(integerValue(properties.value(ImagePropertyKey::orientation)));
 }
 
 PixelImage makeOrientedImage(const ImageSource &source, qint64 maximumDimension)

@@ -26,14 +26,14 @@ QString filenameExtension(LogoFileType type);
 // Decodes the first image (the first page of a PDF) with its orientation applied, its longer side
 // at most clamp(maximumDimension, 1, maximumSide) pixels.
 //
-// Raster files (PNG, TIFF) are never enlarged. A PDF page has no pixel size of its own: it is
+// Raster files (PNG, TIFF) are decoded as photos are (PngDecoder, TiffDecoder, the orientation
+// their metadata records) and never enlarged. A PDF page has no pixel size of its own: it is
 // rendered with its longer side at exactly that clamped maximum, on a transparent background,
 // and made smaller still if it would exceed maximumPixelCount.
 //
-// Colour: an RGB or grey ICC profile of the file travels with the image (read from the file
-// itself, since Qt's PNG reader drops the profiles it cannot parse; for a PNG without one, the
-// colour space its gAMA/cHRM chunks describe). Profiles of other models (CMYK) are dropped: the
-// pixels are then read as sRGB. PDF pages are rendered as sRGB.
+// Colour: an RGB or grey ICC profile of the file travels with the image (for a PNG without one,
+// the colour space its gAMA/cHRM chunks describe; none for an sRGB chunk). Profiles of other
+// models (CMYK) are dropped: the pixels are then read as sRGB. PDF pages are rendered as sRGB.
 //
 // Throws LogoAssetError: unreasonableDimensions when the stated pixel size breaks the limits,
 // malformed when decoding fails. Thread-safe; several decodes may run at once.

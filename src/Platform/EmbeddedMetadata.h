@@ -17,7 +17,7 @@ struct EmbeddedMetadata
     QVariantMap exif; // the {Exif} group
     QVariantMap iptc; // the {IPTC} group
     XmpValues xmp;
-    std::optional<int> orientation; // the recorded EXIF/TIFF orientation, any number
+    std::optional<int> orientation; // the recorded EXIF/TIFF orientation, any number (see ImageOrientation)
 
     // Reads the metadata of the file `bytes` (the whole of a JPEG, PNG, TIFF or HEIF file;
     // `isHeif` says which files may also carry their EXIF where only libheif finds it). Never

@@ -1,6 +1,7 @@
 #include "Platform/ImageSource.h"
 
 #include "Platform/HeifDecoder.h"
+#include "Platform/ImageOrientation.h"
 #include "Platform/ImageTransforms.h"
 #include "Platform/JpegDecoder.h"
 #include "Platform/PngDecoder.h"
@@ -199,8 +200,8 @@ std::optional<PixelImage> ImageSource::createOrientedImage(int maximumDimension)
     }
     if (!decoded)
         return std::nullopt;
-    const int orientation = metadata().orientation.value_or(1);
-    if (orientation < 2 || orientation > 8)
+    const ImageOrientation orientation = imageOrientationOrUp(metadata().orientation);
+    if (orientation == ImageOrientation::up)
         return decoded;
     QImage upright;
     try {

@@ -31,27 +31,28 @@ QImage resampled(const QImage &image, QSize size)
 
 namespace {
 
-QImage orientedByQt(const QImage &image, int orientation)
+QImage orientedByQt(const QImage &image, ImageOrientation orientation)
 {
     const auto turned = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees)); };
     switch (orientation) {
-    case 2:
-        return image.mirrored(true, false);
-    case 3:
-        return image.mirrored(true, true);
-    case 4:
-        return image.mirrored(false, true);
-    case 5:
-        return turned(90).mirrored(true, false);
-    case 6:
-        return turned(90);
-    case 7:
-        return turned(90).mirrored(false, true);
-    case 8:
-        return turned(270);
-    default:
+    case ImageOrientation::up:
         return image;
+    case ImageOrientation::upMirrored:
+        return image.mirrored(true, false);
+    case ImageOrientation::down:
+        return image.mirrored(true, true);
+    case ImageOrientation::downMirrored:
+        return image.mirrored(false, true);
+    case ImageOrientation::leftMirrored:
+        return turned(90).mirrored(true, false);
+    case ImageOrientation::right:
+        return turned(90);
+    case ImageOrientation::rightMirrored:
+        return turned(90).mirrored(false, true);
+    case ImageOrientation::left:
+        return turned(270);
     }
+    return image;
 }
 
 // Square blocks of pixels for the turns: a block's source rows stay in the cache while its
@@ -59,7 +60,7 @@ QImage orientedByQt(const QImage &image, int orientation)
 constexpr int s_blockSide = 64;
 
 // One pass over 32-bit pixels into `upright`: output pixel (u, v) is stored pixel (x, y).
-void orient32(const QImage &stored, QImage &upright, int orientation)
+void orient32(const QImage &stored, QImage &upright, ImageOrientation orientation)
 {
     const int width = stored.width();
     const int height = stored.height();
@@ -74,12 +75,12 @@ void orient32(const QImage &stored, QImage &upright, int orientation)
     RowBands::run(
         outWidth, upright.height(), s_blockSide,
         [=](int firstRow, int endRow) {
-            if (orientation <= 4) {
+            if (!swapsDimensions(orientation)) {
                 // Rows stay rows: y = v or H-1-v, x = u or W-1-u.
                 for (int v = firstRow; v < endRow; ++v) {
-                    const quint32 *in = sourceRow(orientation == 2 ? v : height - 1 - v);
+                    const quint32 *in = sourceRow(orientation == ImageOrientation::upMirrored ? v : height - 1 - v);
                     quint32 *out = targetRow(v);
-                    if (orientation == 4)
+                    if (orientation == ImageOrientation::downMirrored)
                         std::copy_n(in, width, out);
                     else
                         std::reverse_copy(in, in + width, out);
@@ -87,8 +88,10 @@ void orient32(const QImage &stored, QImage &upright, int orientation)
                 return true;
             }
             // Columns become rows: x = v or W-1-v, y = u or H-1-u.
-            const bool columnFromLeft = orientation == 5 || orientation == 6;
-            const bool rowFromTop = orientation == 5 || orientation == 8;
+            const bool columnFromLeft
+                = orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::right;
+            const bool rowFromTop
+                = orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::left;
             for (int firstU = 0; firstU < outWidth; firstU += s_blockSide) {
                 const int endU = std::min(outWidth, firstU + s_blockSide);
                 for (int v = firstRow; v < endRow; ++v) {
@@ -105,14 +108,14 @@ void orient32(const QImage &stored, QImage &upright, int orientation)
 
 } // namespace
 
-QImage oriented(const QImage &image, int orientation)
+QImage oriented(const QImage &image, ImageOrientation orientation)
 {
-    if (orientation < 2 || orientation > 8 || image.isNull())
+    if (orientation == ImageOrientation::up || image.isNull())
         return image;
     if (image.depth() != 32)
         return orientedByQt(image, orientation);
     // The turned copy is allocated as a decode is (huge pages when it is large) and written once.
-    const bool swaps = orientation >= 5;
+    const bool swaps = swapsDimensions(orientation);
     QImage upright = ImageAllocator::allocate(swaps ? image.height() : image.width(),
                                               swaps ? image.width() : image.height(), image.format());
     if (upright.isNull())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ImageOrientation.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -14,12 +16,10 @@ QSize boundedSize(QSize stored, qint64 maximumDimension);
 // itself when it already has that size. A null image when memory runs out.
 QImage resampled(const QImage &image, QSize size);
 
-// `image` turned upright from how it is stored under an EXIF/TIFF orientation: 2 mirrors it
-// left to right, 3 turns it by 180°, 4 mirrors it top to bottom, 5 transposes it, 6 turns it 90°
-// clockwise, 7 transverses it, 8 turns it 90° counter-clockwise; any other value leaves it as it
-// is. 32-bit images are turned in one pass into a bitmap allocated as ImageAllocator does, in bands
-// on the pool when large; other formats by QImage's own transforms. A null image when memory runs
-// out.
-QImage oriented(const QImage &image, int orientation);
+// `image` turned upright from how it is stored under `orientation` (see ImageOrientation); `up`
+// leaves it as it is. 32-bit images are turned in one pass into a bitmap allocated as
+// ImageAllocator does, in bands on the pool when large; other formats by QImage's own transforms.
+// A null image when memory runs out.
+QImage oriented(const QImage &image, ImageOrientation orientation);
 
 } // namespace Tessary::ImageTransforms

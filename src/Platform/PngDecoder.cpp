@@ -74,7 +74,23 @@ bool readPixels(Reader &r, png_bytepp rows)
     return true;
 }
 
-std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
+ColorChunks colorChunksOf(png_structp png, png_infop info)
+{
+    ColorChunks chunks;
+    chunks.hasIccProfile = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
+    int intent = 0;
+    chunks.srgb = png_get_sRGB(png, info, &intent) != 0;
+    double gamma = 0;
+    if (png_get_gAMA(png, info, &gamma))
+        chunks.gamma = gamma;
+    std::array<double, 8> xy{};
+    if (png_get_cHRM(png, info, &xy[0], &xy[1], &xy[2], &xy[3], &xy[4], &xy[5], &xy[6], &xy[7]))
+        chunks.chromaticities = xy;
+    return chunks;
+}
+
+std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension,
+                                      ColorChunks *chunks)
 {
     Reader r;
     r.bytes = bytes;
@@ -99,6 +115,8 @@ std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, 
         profile = ColorProfile::fromIcc(QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength)));
     else if (png_get_sRGB(r.png, r.info, &intent))
         profile = ColorProfile::sRGB();
+    if (chunks)
+        *chunks = colorChunksOf(r.png, r.info);
 
     QImage image(stored, r.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
@@ -143,10 +161,10 @@ std::optional<QSize> storedSize(QByteArrayView bytes)
     return QSize(int(width), int(height));
 }
 
-std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
+std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension, ColorChunks *chunks)
 {
     try {
-        return decodeBytes(bytes, expectedSize, maximumDimension);
+        return decodeBytes(bytes, expectedSize, maximumDimension, chunks);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

@@ -693,7 +693,7 @@ TEST_P(ImageTransformsOrientTest, TurnsAndMirrorsAsQtDoes)
 {
     const OrientCase c = GetParam();
     const QImage stored = numberedImage(c.width, c.height);
-    const QImage upright = ImageTransforms::oriented(stored, c.orientation);
+    const QImage upright = ImageTransforms::oriented(stored, *imageOrientationFromExif(c.orientation));
     const QImage expected = orientedByQt(stored, c.orientation);
     ASSERT_EQ(upright.size(), expected.size());
     ASSERT_EQ(upright.format(), stored.format());
