@@ -24,17 +24,27 @@ inline constexpr auto borderUnitTable = enumerationTable<BorderUnit>({
     {BorderUnit::percent, u"Percent"},
 });
 
-QString storedString(BorderUnit value);
-std::optional<BorderUnit> borderUnitFromStoredString(const QString &text);
+inline QString storedString(BorderUnit value)
+{
+    return borderUnitTable.storedString(value);
+}
+
+inline std::optional<BorderUnit> borderUnitFromStoredString(const QString &text)
+{
+    return borderUnitTable.fromStoredString(text);
+}
 
 constexpr std::array<BorderUnit, 2> allBorderUnits()
 {
     return borderUnitTable.values();
 }
 
+inline size_t qHash(BorderUnit value, size_t seed = 0) noexcept
+{
+    return borderUnitTable.hash(value, seed);
+}
+
 // "px" for pixels, "%" for percent: the unit shown after the width.
 QString suffix(BorderUnit unit);
-
-size_t qHash(BorderUnit value, size_t seed = 0) noexcept;
 
 } // namespace Tessary

@@ -25,14 +25,24 @@ inline constexpr auto captionAlignmentTable = enumerationTable<CaptionAlignment>
     {CaptionAlignment::right, u"Right"},
 });
 
-QString storedString(CaptionAlignment value);
-std::optional<CaptionAlignment> captionAlignmentFromStoredString(const QString &text);
+inline QString storedString(CaptionAlignment value)
+{
+    return captionAlignmentTable.storedString(value);
+}
+
+inline std::optional<CaptionAlignment> captionAlignmentFromStoredString(const QString &text)
+{
+    return captionAlignmentTable.fromStoredString(text);
+}
 
 constexpr std::array<CaptionAlignment, 3> allCaptionAlignments()
 {
     return captionAlignmentTable.values();
 }
 
-size_t qHash(CaptionAlignment value, size_t seed = 0) noexcept;
+inline size_t qHash(CaptionAlignment value, size_t seed = 0) noexcept
+{
+    return captionAlignmentTable.hash(value, seed);
+}
 
 } // namespace Tessary

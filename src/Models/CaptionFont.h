@@ -29,14 +29,24 @@ inline constexpr auto captionFontTable = enumerationTable<CaptionFont>({
     {CaptionFont::avenirNext, u"Avenir Next"},
 });
 
-QString storedString(CaptionFont value);
-std::optional<CaptionFont> captionFontFromStoredString(const QString &text);
+inline QString storedString(CaptionFont value)
+{
+    return captionFontTable.storedString(value);
+}
+
+inline std::optional<CaptionFont> captionFontFromStoredString(const QString &text)
+{
+    return captionFontTable.fromStoredString(text);
+}
 
 constexpr std::array<CaptionFont, 5> allCaptionFonts()
 {
     return captionFontTable.values();
 }
 
-size_t qHash(CaptionFont value, size_t seed = 0) noexcept;
+inline size_t qHash(CaptionFont value, size_t seed = 0) noexcept
+{
+    return captionFontTable.hash(value, seed);
+}
 
 } // namespace Tessary

@@ -12,8 +12,9 @@
 //   enum class X { ... };                       cases in their listed order
 //   inline constexpr auto xTable = enumerationTable<X>({{X::a, u"A"}, ...});
 //                                               the cases with their stored strings, in the listed
-//                                               order (Models/EnumerationTable.h): the functions
-//                                               below all answer from it
+//                                               order (Models/EnumerationTable.h): the four
+//                                               functions below answer from it, inline in the
+//                                               header; a source file holds only further members
 //   QString storedString(X);                    the fixed stored string: picker label, JSON value,
 //                                               identity in lists
 //   std::optional<X> xFromStoredString(const QString &);
@@ -69,12 +70,24 @@ inline constexpr auto captionPositionTable = enumerationTable<CaptionPosition>({
 });
 
 // "Image · Top Left" … "Border · Bottom Right" (the words joined by blank, U+00B7, blank).
-QString storedString(CaptionPosition position);
-std::optional<CaptionPosition> captionPositionFromStoredString(const QString &text);
+inline QString storedString(CaptionPosition position)
+{
+    return captionPositionTable.storedString(position);
+}
+
+inline std::optional<CaptionPosition> captionPositionFromStoredString(const QString &text)
+{
+    return captionPositionTable.fromStoredString(text);
+}
 
 constexpr std::array<CaptionPosition, 15> allCaptionPositions()
 {
     return captionPositionTable.values();
+}
+
+inline size_t qHash(CaptionPosition position, size_t seed = 0) noexcept
+{
+    return captionPositionTable.hash(position, seed);
 }
 
 // True for the six border positions.
@@ -82,7 +95,5 @@ constexpr bool isInBorder(CaptionPosition position)
 {
     return position >= CaptionPosition::borderTopLeft;
 }
-
-size_t qHash(CaptionPosition position, size_t seed = 0) noexcept;
 
 } // namespace Tessary

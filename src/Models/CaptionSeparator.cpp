@@ -6,16 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
-QString storedString(CaptionSeparator value)
-{
-    return captionSeparatorTable.storedString(value);
-}
-
-std::optional<CaptionSeparator> captionSeparatorFromStoredString(const QString &text)
-{
-    return captionSeparatorTable.fromStoredString(text);
-}
-
 QString displayName(CaptionSeparator value)
 {
     switch (value) {
@@ -44,11 +34,6 @@ QString chipLabel(CaptionSeparator value)
         return u"↵"_s;
     }
     return {};
-}
-
-size_t qHash(CaptionSeparator value, size_t seed) noexcept
-{
-    return captionSeparatorTable.hash(value, seed);
 }
 
 } // namespace Tessary

@@ -28,19 +28,29 @@ inline constexpr auto captionSeparatorTable = enumerationTable<CaptionSeparator>
     {CaptionSeparator::lineBreak, u"\n"},
 });
 
-QString storedString(CaptionSeparator value);
-std::optional<CaptionSeparator> captionSeparatorFromStoredString(const QString &text);
+inline QString storedString(CaptionSeparator value)
+{
+    return captionSeparatorTable.storedString(value);
+}
+
+inline std::optional<CaptionSeparator> captionSeparatorFromStoredString(const QString &text)
+{
+    return captionSeparatorTable.fromStoredString(text);
+}
 
 constexpr std::array<CaptionSeparator, 4> allCaptionSeparators()
 {
     return captionSeparatorTable.values();
 }
 
+inline size_t qHash(CaptionSeparator value, size_t seed = 0) noexcept
+{
+    return captionSeparatorTable.hash(value, seed);
+}
+
 // The name in menus and spoken labels ("Middle dot  ·", two blanks before the symbol).
 QString displayName(CaptionSeparator separator);
 // The short label on its chip ("·", "|", "—", "↵").
 QString chipLabel(CaptionSeparator separator);
-
-size_t qHash(CaptionSeparator value, size_t seed = 0) noexcept;
 
 } // namespace Tessary

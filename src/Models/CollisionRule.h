@@ -27,14 +27,24 @@ inline constexpr auto collisionRuleTable = enumerationTable<CollisionRule>({
 });
 
 // "Append a Number", "Skip Existing", "Replace Existing".
-QString storedString(CollisionRule rule);
-std::optional<CollisionRule> collisionRuleFromStoredString(const QString &text);
+inline QString storedString(CollisionRule rule)
+{
+    return collisionRuleTable.storedString(rule);
+}
+
+inline std::optional<CollisionRule> collisionRuleFromStoredString(const QString &text)
+{
+    return collisionRuleTable.fromStoredString(text);
+}
 
 constexpr std::array<CollisionRule, 3> allCollisionRules()
 {
     return collisionRuleTable.values();
 }
 
-size_t qHash(CollisionRule rule, size_t seed = 0) noexcept;
+inline size_t qHash(CollisionRule rule, size_t seed = 0) noexcept
+{
+    return collisionRuleTable.hash(rule, seed);
+}
 
 } // namespace Tessary

@@ -24,14 +24,24 @@ inline constexpr auto exportDestinationModeTable = enumerationTable<ExportDestin
 });
 
 // "Chosen Folder", "Beside Each Source".
-QString storedString(ExportDestinationMode mode);
-std::optional<ExportDestinationMode> exportDestinationModeFromStoredString(const QString &text);
+inline QString storedString(ExportDestinationMode mode)
+{
+    return exportDestinationModeTable.storedString(mode);
+}
+
+inline std::optional<ExportDestinationMode> exportDestinationModeFromStoredString(const QString &text)
+{
+    return exportDestinationModeTable.fromStoredString(text);
+}
 
 constexpr std::array<ExportDestinationMode, 2> allExportDestinationModes()
 {
     return exportDestinationModeTable.values();
 }
 
-size_t qHash(ExportDestinationMode mode, size_t seed = 0) noexcept;
+inline size_t qHash(ExportDestinationMode mode, size_t seed = 0) noexcept
+{
+    return exportDestinationModeTable.hash(mode, seed);
+}
 
 } // namespace Tessary

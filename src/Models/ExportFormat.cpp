@@ -4,16 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
-QString storedString(ExportFormat value)
-{
-    return exportFormatTable.storedString(value);
-}
-
-std::optional<ExportFormat> exportFormatFromStoredString(const QString &text)
-{
-    return exportFormatTable.fromStoredString(text);
-}
-
 QString filenameExtension(ExportFormat format)
 {
     switch (format) {
@@ -42,11 +32,6 @@ QString contentType(ExportFormat format)
         return u"image/heic"_s;
     }
     return {};
-}
-
-size_t qHash(ExportFormat value, size_t seed) noexcept
-{
-    return exportFormatTable.hash(value, seed);
 }
 
 } // namespace Tessary

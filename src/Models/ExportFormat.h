@@ -27,12 +27,24 @@ inline constexpr auto exportFormatTable = enumerationTable<ExportFormat>({
     {ExportFormat::heic, u"HEIC"},
 });
 
-QString storedString(ExportFormat value);
-std::optional<ExportFormat> exportFormatFromStoredString(const QString &text);
+inline QString storedString(ExportFormat value)
+{
+    return exportFormatTable.storedString(value);
+}
+
+inline std::optional<ExportFormat> exportFormatFromStoredString(const QString &text)
+{
+    return exportFormatTable.fromStoredString(text);
+}
 
 constexpr std::array<ExportFormat, 4> allExportFormats()
 {
     return exportFormatTable.values();
+}
+
+inline size_t qHash(ExportFormat value, size_t seed = 0) noexcept
+{
+    return exportFormatTable.hash(value, seed);
 }
 
 // Extension of exported files, without the dot: "jpg", "png", "tiff", "heic".
@@ -45,7 +57,5 @@ constexpr bool supportsQuality(ExportFormat format)
 {
     return format == ExportFormat::jpeg || format == ExportFormat::heic;
 }
-
-size_t qHash(ExportFormat value, size_t seed = 0) noexcept;
 
 } // namespace Tessary

@@ -6,16 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
-QString storedString(MetadataToken value)
-{
-    return metadataTokenTable.storedString(value);
-}
-
-std::optional<MetadataToken> metadataTokenFromStoredString(const QString &text)
-{
-    return metadataTokenTable.fromStoredString(text);
-}
-
 QString displayName(MetadataToken value)
 {
     switch (value) {
@@ -58,11 +48,6 @@ QString displayName(MetadataToken value)
 QString templateValue(MetadataToken token)
 {
     return u'{' + storedString(token) + u'}';
-}
-
-size_t qHash(MetadataToken value, size_t seed) noexcept
-{
-    return metadataTokenTable.hash(value, seed);
 }
 
 } // namespace Tessary

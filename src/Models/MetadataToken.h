@@ -52,19 +52,29 @@ inline constexpr auto metadataTokenTable = enumerationTable<MetadataToken>({
     {MetadataToken::year, u"year"},
 });
 
-QString storedString(MetadataToken value);
-std::optional<MetadataToken> metadataTokenFromStoredString(const QString &text);
+inline QString storedString(MetadataToken value)
+{
+    return metadataTokenTable.storedString(value);
+}
+
+inline std::optional<MetadataToken> metadataTokenFromStoredString(const QString &text)
+{
+    return metadataTokenTable.fromStoredString(text);
+}
 
 constexpr std::array<MetadataToken, 16> allMetadataTokens()
 {
     return metadataTokenTable.values();
 }
 
+inline size_t qHash(MetadataToken value, size_t seed = 0) noexcept
+{
+    return metadataTokenTable.hash(value, seed);
+}
+
 // The name shown in menus, chips and spoken labels ("Capture Date").
 QString displayName(MetadataToken token);
 // "{" + storedString(token) + "}".
 QString templateValue(MetadataToken token);
-
-size_t qHash(MetadataToken value, size_t seed = 0) noexcept;
 
 } // namespace Tessary

@@ -25,14 +25,24 @@ inline constexpr auto outputColorProfileTable = enumerationTable<OutputColorProf
     {OutputColorProfile::preserveSource, u"Preserve source profile"},
 });
 
-QString storedString(OutputColorProfile value);
-std::optional<OutputColorProfile> outputColorProfileFromStoredString(const QString &text);
+inline QString storedString(OutputColorProfile value)
+{
+    return outputColorProfileTable.storedString(value);
+}
+
+inline std::optional<OutputColorProfile> outputColorProfileFromStoredString(const QString &text)
+{
+    return outputColorProfileTable.fromStoredString(text);
+}
 
 constexpr std::array<OutputColorProfile, 3> allOutputColorProfiles()
 {
     return outputColorProfileTable.values();
 }
 
-size_t qHash(OutputColorProfile value, size_t seed = 0) noexcept;
+inline size_t qHash(OutputColorProfile value, size_t seed = 0) noexcept
+{
+    return outputColorProfileTable.hash(value, seed);
+}
 
 } // namespace Tessary

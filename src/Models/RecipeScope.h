@@ -24,14 +24,24 @@ inline constexpr auto recipeScopeTable = enumerationTable<RecipeScope>({
     {RecipeScope::selected, u"Selected Photo"},
 });
 
-QString storedString(RecipeScope value);
-std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text);
+inline QString storedString(RecipeScope value)
+{
+    return recipeScopeTable.storedString(value);
+}
+
+inline std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text)
+{
+    return recipeScopeTable.fromStoredString(text);
+}
 
 constexpr std::array<RecipeScope, 2> allRecipeScopes()
 {
     return recipeScopeTable.values();
 }
 
-size_t qHash(RecipeScope value, size_t seed = 0) noexcept;
+inline size_t qHash(RecipeScope value, size_t seed = 0) noexcept
+{
+    return recipeScopeTable.hash(value, seed);
+}
 
 } // namespace Tessary

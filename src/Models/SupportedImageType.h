@@ -29,14 +29,24 @@ inline constexpr auto supportedImageTypeTable = enumerationTable<SupportedImageT
 });
 
 // "JPEG", "PNG", "TIFF", "HEIC".
-QString storedString(SupportedImageType type);
-std::optional<SupportedImageType> supportedImageTypeFromStoredString(const QString &text);
+inline QString storedString(SupportedImageType type)
+{
+    return supportedImageTypeTable.storedString(type);
+}
+
+inline std::optional<SupportedImageType> supportedImageTypeFromStoredString(const QString &text)
+{
+    return supportedImageTypeTable.fromStoredString(text);
+}
 
 constexpr std::array<SupportedImageType, 4> allSupportedImageTypes()
 {
     return supportedImageTypeTable.values();
 }
 
-size_t qHash(SupportedImageType type, size_t seed = 0) noexcept;
+inline size_t qHash(SupportedImageType type, size_t seed = 0) noexcept
+{
+    return supportedImageTypeTable.hash(type, seed);
+}
 
 } // namespace Tessary
