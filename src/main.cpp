@@ -23,7 +23,8 @@ namespace {
 
 void describeOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(u"Frames photographs with a border, a caption and a logo."_s);
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Frames photographs with a border, a caption and a logo."));
     parser.addHelpOption();
     parser.addVersionOption();
 }

@@ -531,6 +531,14 @@
     </message>
 </context>
 <context>
+    <name>RGBAColor</name>
+    <message>
+        <location filename="../src/Models/RGBAColor.cpp" line="+42"/>
+        <source>red %1, green %2, blue %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Tessary::AddPhotosMenuButton</name>
     <message>
         <location filename="../src/App/Window/AddPhotosMenuButton.cpp" line="+74"/>
@@ -610,7 +618,7 @@
 <context>
     <name>Tessary::BatchExportOptionsView</name>
     <message>
-        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+145"/>
+        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+154"/>
         <location line="+8"/>
         <source>Format</source>
         <translation type="unfinished"></translation>
@@ -622,13 +630,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <location line="+10"/>
         <source>Color profile</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <location line="+8"/>
         <source>Destination</source>
         <translation type="unfinished"></translation>
@@ -650,7 +658,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <location line="+6"/>
         <source>Filename template</source>
         <translation type="unfinished"></translation>
@@ -667,7 +675,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>Replacement requires confirmation before export.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -700,12 +708,12 @@
 <context>
     <name>Tessary::BatchExportReportView</name>
     <message>
-        <location filename="../src/Features/Batch/BatchExportReportView.cpp" line="+79"/>
+        <location filename="../src/Features/Batch/BatchExportReportView.cpp" line="+92"/>
         <source>Failures</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+36"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -804,7 +812,7 @@
 <context>
     <name>Tessary::ContentView</name>
     <message>
-        <location filename="../src/App/Window/ContentView.cpp" line="+272"/>
+        <location filename="../src/App/Window/ContentView.cpp" line="+276"/>
         <source>No New Photos</source>
         <translation type="unfinished"></translation>
     </message>
@@ -950,7 +958,7 @@
 <context>
     <name>Tessary::ExportProgressOverlay</name>
     <message>
-        <location filename="../src/Features/Shell/ExportProgressOverlay.cpp" line="+178"/>
+        <location filename="../src/Features/Shell/ExportProgressOverlay.cpp" line="+154"/>
         <source>Batch export progress</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1427,49 +1435,49 @@
 <context>
     <name>Tessary::PhotoSidebar</name>
     <message>
-        <location filename="../src/Features/Shell/PhotoSidebar.cpp" line="+96"/>
+        <location filename="../src/Features/Shell/PhotoSidebar.cpp" line="+74"/>
         <location line="+1"/>
-        <location line="+92"/>
+        <location line="+114"/>
         <source>Photos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-81"/>
-        <location line="+145"/>
+        <location line="-103"/>
+        <location line="+176"/>
         <source>Remove Highlighted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-138"/>
-        <location line="+143"/>
+        <location line="-169"/>
+        <location line="+174"/>
         <source>Clear List</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-122"/>
-        <location line="+278"/>
+        <location line="-153"/>
+        <location line="+307"/>
         <source>No Photos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-277"/>
-        <location line="+279"/>
+        <location line="-306"/>
+        <location line="+308"/>
         <source>Add photos, choose a folder, or drop images here.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-236"/>
+        <location line="-246"/>
         <source>Checked photos are included in export.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+39"/>
         <location line="+3"/>
         <source>Adding photos…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+34"/>
         <source>Original files are never changed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1484,7 +1492,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+74"/>
         <source>Photos · %1 of %2 included</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1836,6 +1844,14 @@
     <message>
         <location filename="../src/Shared/UserFacingError.cpp" line="+18"/>
         <source>The operation couldn’t be completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../src/main.cpp" line="+27"/>
+        <source>Frames photographs with a border, a caption and a logo.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

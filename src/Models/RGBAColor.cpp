@@ -3,6 +3,7 @@
 #include "Platform/JsonReading.h"
 #include "Platform/ValueHashing.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <cmath>
@@ -38,7 +39,8 @@ QColor RGBAColor::toQColor() const
 
 QString RGBAColor::accessibilityDescription() const
 {
-    return u"red "_s + byteText(red) + u", green "_s + byteText(green) + u", blue "_s + byteText(blue);
+    return QCoreApplication::translate("RGBAColor", "red %1, green %2, blue %3")
+        .arg(byteText(red), byteText(green), byteText(blue));
 }
 
 RGBAColor RGBAColor::fromJson(const QJsonValue &value)

@@ -176,6 +176,17 @@ TEST_F(ContentViewTest, FailedFilesAreListedWithTheRestCounted)
     EXPECT_EQ(filenames(view->session().photos()), QStringList{QStringLiteral("good.jpg")});
 }
 
+TEST_F(ContentViewTest, AFailedFileIsNamedAsWrittenEvenWithPlaceholdersInItsName)
+{
+    auto view = makeView();
+    view->importRoots({process.file(QStringLiteral("broken %2 of %1.jpg"))});
+    ASSERT_TRUE(waitForImport(*view));
+
+    ASSERT_EQ(process.dialogs.alerts.size(), 1);
+    EXPECT_EQ(process.dialogs.alerts.first().message,
+              QStringLiteral("broken %2 of %1.jpg: Kelvra could not read this file."));
+}
+
 TEST_F(ContentViewTest, AddMenuAndItsShortcutsAreOffWhileImporting)
 {
     Support::FakeImport import{std::make_shared<Support::Gate>()};
