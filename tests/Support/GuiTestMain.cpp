@@ -1,13 +1,21 @@
 // Test main for layers that need QtGui (images, fonts): an offscreen QGuiApplication exists for the
 // whole run.
+#include "Platform/WorkerPool.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test may end while a task it started (a preview decode that is never cancelled) still runs:
+    // it must end before the application object and the statics it uses go.
+    Tessary::WorkerPool::waitForAll(std::chrono::minutes(1));
+    return result;
 }
