@@ -35,15 +35,11 @@ KelvraApp::~KelvraApp()
 
 MainWindow *KelvraApp::openMainWindow()
 {
-    // The window's own commands know it once it exists: its settings command opens over it.
-    auto self = std::make_shared<QPointer<MainWindow>>();
-    MainWindow::Commands commands{
-        [this] { openMainWindow(); },
-        [this, self] { showSettings(self->data()); },
-        [this] { quit(); },
-    };
-    auto *window = new MainWindow(m_shared, m_operations, std::move(commands));
-    *self = window;
+    auto *window = new MainWindow(m_shared, m_operations);
+    connect(window, &MainWindow::newWindowRequested, this, [this] { openMainWindow(); });
+    // The settings open over the window they were asked from.
+    connect(window, &MainWindow::settingsRequested, this, [this, window] { showSettings(window); });
+    connect(window, &MainWindow::quitRequested, this, &KelvraApp::quit);
     m_mainWindows.append(OpenWindow{window, window});
     connect(window, &QObject::destroyed, this, [this](QObject *gone) { mainWindowGone(gone); });
     window->show();

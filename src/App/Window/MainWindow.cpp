@@ -11,22 +11,17 @@ namespace Tessary {
 
 namespace {
 
-QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &shortcut, MainWindow::Command command)
+QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &shortcut)
 {
     QAction *action = menu->addAction(text);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] {
-        if (command)
-            command();
-    });
     return action;
 }
 
 } // namespace
 
-MainWindow::MainWindow(ContentView::Shared shared, ContentView::Operations operations, Commands commands,
-                       QWidget *parent)
+MainWindow::MainWindow(ContentView::Shared shared, ContentView::Operations operations, QWidget *parent)
     : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -39,12 +34,15 @@ MainWindow::MainWindow(ContentView::Shared shared, ContentView::Operations opera
     connect(m_content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    m_newWindow = addCommand(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N), std::move(commands.newWindow));
-    m_settings
-        = addCommand(file, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), std::move(commands.showSettings));
+    m_newWindow = addCommand(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(m_newWindow, &QAction::triggered, this, &MainWindow::newWindowRequested);
+    m_settings = addCommand(file, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settings, &QAction::triggered, this, &MainWindow::settingsRequested);
     file->addSeparator();
-    m_close = addCommand(file, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    m_quit = addCommand(file, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), std::move(commands.quit));
+    m_close = addCommand(file, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(m_close, &QAction::triggered, this, &QWidget::close);
+    m_quit = addCommand(file, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quit, &QAction::triggered, this, &MainWindow::quitRequested);
     m_settings->setMenuRole(QAction::PreferencesRole);
     m_quit->setMenuRole(QAction::QuitRole);
 

@@ -4,8 +4,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
 class QAction;
 
 namespace Tessary {
@@ -15,26 +13,16 @@ namespace Tessary {
 // content allows (at least 900 × 684). Closing it runs the content's disappearance (a running
 // export is cancelled, folder access stopped); the window is deleted once closed.
 //
-// The application-wide commands are the caller's. GUI thread only.
+// The application-wide commands are the caller's: the window signals them. GUI thread only.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    using Command = std::function<void()>;
-
-    struct Commands
-    {
-        Command newWindow;
-        Command showSettings;
-        Command quit;
-    };
-
     static constexpr int defaultWidth = 1280;
     static constexpr int defaultHeight = 800;
 
-    MainWindow(ContentView::Shared shared, ContentView::Operations operations, Commands commands,
-               QWidget *parent = nullptr);
+    MainWindow(ContentView::Shared shared, ContentView::Operations operations, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     ContentView *contentView() const { return m_content; }
@@ -43,6 +31,12 @@ public:
     QAction *settingsAction() const { return m_settings; }
     QAction *closeAction() const { return m_close; }
     QAction *quitAction() const { return m_quit; }
+
+signals:
+    // "New Window", "Settings…" (to open over this window) and "Quit".
+    void newWindowRequested();
+    void settingsRequested();
+    void quitRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
