@@ -6,6 +6,7 @@
 #include "Platform/WorkerPool.h"
 
 #include "Support/EventLoopWaiting.h"
+#include "Support/ExportJobFixtures.h"
 #include "Support/FileNameLists.h"
 #include "Support/QtTestPrinting.h"
 
@@ -26,38 +27,19 @@
 #include <vector>
 
 using namespace Tessary;
+using Tessary::Test::DiskFullError;
+using Tessary::Test::exportJobFor;
+using Tessary::Test::exportJobsNamed;
 using Tessary::Test::namesOf;
 using Tessary::Test::processEventsUntil;
 using Tessary::Test::wakeEventLoop;
 
 namespace {
 
-class DiskFullError : public LocalizedError
-{
-public:
-    QString errorDescription() const override { return QStringLiteral("The disk is full."); }
-};
-
-BatchExportJob jobFor(const QString &name)
-{
-    BatchExportJob job;
-    job.photo.url = QUrl::fromLocalFile("/photos/" + name);
-    job.destination = QUrl::fromLocalFile("/out/" + name);
-    return job;
-}
-
-QList<BatchExportJob> jobsNamed(const QStringList &names)
-{
-    QList<BatchExportJob> jobs;
-    for (const QString &name : names)
-        jobs.append(jobFor(name));
-    return jobs;
-}
-
 BatchExportPlan planOf(const QStringList &jobNames, qint64 skipped = 0, const QStringList &planningFailures = {})
 {
     BatchExportPlan plan;
-    plan.jobs = jobsNamed(jobNames);
+    plan.jobs = exportJobsNamed(jobNames);
     plan.skipped = skipped;
     for (const QString &name : planningFailures)
         plan.failures.append(BatchExportFailure(name, "Choose an export folder."));

@@ -3,6 +3,7 @@
 #include "Platform/CancellationError.h"
 #include "Platform/LocalizedError.h"
 
+#include "Support/ExportJobFixtures.h"
 #include "Support/QtTestPrinting.h"
 
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <thread>
 
 using namespace Tessary;
+using Tessary::Test::DiskFullError;
+using Tessary::Test::exportJobFor;
 
 namespace {
 
@@ -26,26 +29,11 @@ namespace {
 // into a failed test instead of a hung one.
 constexpr auto s_watchdog = std::chrono::seconds(30);
 
-class DiskFullError : public LocalizedError
-{
-public:
-    QString errorDescription() const override { return QStringLiteral("The disk is full."); }
-    std::optional<QString> recoverySuggestion() const override { return QStringLiteral("Free some space."); }
-};
-
-BatchExportJob jobFor(const QString &name)
-{
-    BatchExportJob job;
-    job.photo.url = QUrl::fromLocalFile("/photos/" + name);
-    job.destination = QUrl::fromLocalFile("/out/" + name);
-    return job;
-}
-
 QList<BatchExportJob> jobsNamed(int count)
 {
     QList<BatchExportJob> jobs;
     for (int i = 1; i <= count; ++i)
-        jobs.append(jobFor(QStringLiteral("job%1.jpg").arg(i)));
+        jobs.append(exportJobFor(QStringLiteral("job%1.jpg").arg(i)));
     return jobs;
 }
 
@@ -135,7 +123,7 @@ public:
             if (stopped)
                 throw CancellationError();
             if (ending == Ending::fail)
-                throw DiskFullError();
+                throw DiskFullError(QStringLiteral("Free some space."));
         };
     }
 
