@@ -104,7 +104,7 @@
 <context>
     <name>CaptionSeparator</name>
     <message>
-        <location filename="../src/Models/CaptionSeparator.cpp" line="+23"/>
+        <location filename="../src/Models/CaptionSeparator.cpp" line="+13"/>
         <source>Middle dot  ·</source>
         <translation type="unfinished"></translation>
     </message>
@@ -188,7 +188,7 @@
 <context>
     <name>ImageLoader</name>
     <message>
-        <location filename="../src/Imaging/ImageLoader.cpp" line="+172"/>
+        <location filename="../src/Imaging/ImageLoader.cpp" line="+148"/>
         <source>sRGB (assumed)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -372,7 +372,7 @@
 <context>
     <name>MetadataToken</name>
     <message>
-        <location filename="../src/Models/MetadataToken.cpp" line="+23"/>
+        <location filename="../src/Models/MetadataToken.cpp" line="+13"/>
         <source>Filename</source>
         <translation type="unfinished"></translation>
     </message>
@@ -449,6 +449,14 @@
     <message>
         <location line="+2"/>
         <source>Year</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PixelSize</name>
+    <message>
+        <location filename="../src/Models/PixelSize.cpp" line="+14"/>
+        <source>%1 × %2 px</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,5 +1,6 @@
 #include "Models/PixelSize.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QLocale>
 
@@ -10,7 +11,7 @@ namespace Tessary {
 QString PixelSize::formatted() const
 {
     const QLocale locale;
-    return locale.toString(width) + u" × "_s + locale.toString(height) + u" px"_s;
+    return QCoreApplication::translate("PixelSize", "%1 × %2 px").arg(locale.toString(width), locale.toString(height));
 }
 
 size_t qHash(const PixelSize &size, size_t seed) noexcept
