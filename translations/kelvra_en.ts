@@ -1356,7 +1356,7 @@
 <context>
     <name>Tessary::MainWindow</name>
     <message>
-        <location filename="../src/App/Window/MainWindow.cpp" line="+41"/>
+        <location filename="../src/App/Window/MainWindow.cpp" line="+36"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1371,12 +1371,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
