@@ -380,12 +380,10 @@ QAccessibleInterface *chipAccessibleFactory(const QString &className, QObject *o
 
 } // namespace
 
-CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *coordinateSpace, Actions actions,
-                                       QWidget *parent)
+CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *coordinateSpace, QWidget *parent)
     : QWidget(parent)
     , m_segment(segment)
     , m_coordinateSpace(coordinateSpace)
-    , m_actions(std::move(actions))
 {
     static const bool s_factoryInstalled = [] {
         QAccessible::installFactory(&chipAccessibleFactory);
@@ -408,17 +406,12 @@ CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *c
     m_handle->setObjectName(u"captionChipHandle"_s);
     m_handle->setToolTip(tr("Drag chip to reorder"));
     m_handle->dragChanged = [this](QPointF local) {
-        if (!m_actions.dragChanged)
-            return;
         const QPointF location = m_coordinateSpace && m_coordinateSpace->isAncestorOf(m_handle)
             ? m_handle->mapTo(m_coordinateSpace.data(), local)
             : local;
-        m_actions.dragChanged(location);
+        emit dragChanged(location);
     };
-    m_handle->dragEnded = [this] {
-        if (m_actions.dragEnded)
-            m_actions.dragEnded();
-    };
+    m_handle->dragEnded = [this] { emit dragEnded(); };
     m_handleLayout = new QHBoxLayout(m_handle);
     m_handleLayout->setContentsMargins(handleLeading, verticalPadding, 0, verticalPadding);
     m_handleLayout->setSpacing(handleSpacing);
@@ -428,10 +421,7 @@ CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *c
 
     auto *remove = new CaptionChipRemoveButton(m_body);
     remove->setObjectName(u"captionChipRemoveButton"_s);
-    connect(remove, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.removeAction)
-            m_actions.removeAction();
-    });
+    connect(remove, &QAbstractButton::clicked, this, &CaptionSegmentChip::removeRequested);
     m_removeButton = remove;
     bodyLayout->addWidget(remove, 0, Qt::AlignVCenter);
 
@@ -449,9 +439,11 @@ CaptionSegmentChip::~CaptionSegmentChip()
         m_fade->stop();
 }
 
-CaptionChipActions CaptionSegmentChip::reorderActions() const
+CaptionChipActions CaptionSegmentChip::reorderActions()
 {
-    return {m_actions.moveEarlier, m_actions.moveLater, m_actions.removeAction};
+    // The chip's accessible element runs these on the chip itself.
+    return {[this] { emit moveEarlierRequested(); }, [this] { emit moveLaterRequested(); },
+            [this] { emit removeRequested(); }};
 }
 
 void CaptionSegmentChip::buildContent()

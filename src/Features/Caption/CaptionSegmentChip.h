@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
@@ -28,8 +27,8 @@ class CaptionChipHandle;
 //
 // Dragging: a press on the handle part outside the text field (the symbol, the padding, a token's
 // name or a separator's glyph) followed by a move of at least 2 pixels starts a drag; every
-// further move calls dragChanged with the pointer's position in coordinateSpace's coordinates, and
-// the release calls dragEnded. A press-drag inside a text field selects text as in any text field.
+// further move emits dragChanged with the pointer's position in coordinateSpace's coordinates, and
+// the release emits dragEnded. A press-drag inside a text field selects text as in any text field.
 // The remove button never drags.
 //
 // While dragging (setDragging) the chip draws only a dashed accent outline of its size; its
@@ -44,19 +43,8 @@ class CaptionSegmentChip : public QWidget
     Q_OBJECT
 
 public:
-    struct Actions
-    {
-        // The pointer's position in the coordinate space, on every move of a running drag.
-        std::function<void(QPointF location)> dragChanged;
-        std::function<void()> dragEnded;
-        std::function<void()> moveEarlier;
-        std::function<void()> moveLater;
-        std::function<void()> removeAction;
-    };
-
     // coordinateSpace: an ancestor of the chip, the space in which drag locations are measured.
-    CaptionSegmentChip(const CaptionSegment &segment, QWidget *coordinateSpace, Actions actions,
-                       QWidget *parent = nullptr);
+    CaptionSegmentChip(const CaptionSegment &segment, QWidget *coordinateSpace, QWidget *parent = nullptr);
     ~CaptionSegmentChip() override;
 
     const CaptionSegment &segment() const { return m_segment; }
@@ -89,6 +77,13 @@ public:
 signals:
     // A keystroke in the text field: the segment with its new text content, same identity.
     void segmentEdited(const Tessary::CaptionSegment &segment);
+    // The pointer's position in the coordinate space, on every move of a running drag.
+    void dragChanged(QPointF location);
+    void dragEnded();
+    // The accessibility actions "Move Earlier" and "Move Later", and "Remove" (also the button).
+    void moveEarlierRequested();
+    void moveLaterRequested();
+    void removeRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,11 +91,10 @@ protected:
 
 private:
     void buildContent();
-    CaptionChipActions reorderActions() const;
+    CaptionChipActions reorderActions();
 
     CaptionSegment m_segment;
     QPointer<QWidget> m_coordinateSpace;
-    Actions m_actions;
     bool m_dragging = false;
 
     QWidget *m_body = nullptr;

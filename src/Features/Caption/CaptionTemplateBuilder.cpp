@@ -341,13 +341,12 @@ void CaptionTemplateBuilder::applySegments(const QList<CaptionSegment> &segments
 CaptionSegmentChip *CaptionTemplateBuilder::makeChip(const CaptionSegment &segment)
 {
     const QUuid id = segment.id;
-    CaptionSegmentChip::Actions actions;
-    actions.dragChanged = [this, id](QPointF location) { updateDrag(id, location); };
-    actions.dragEnded = [this] { finishDrag(); };
-    actions.moveEarlier = [this, id] { move(id, -1); };
-    actions.moveLater = [this, id] { move(id, +1); };
-    actions.removeAction = [this, id] { remove(id); };
-    auto *chip = new CaptionSegmentChip(segment, m_chipArea, std::move(actions), m_chipArea);
+    auto *chip = new CaptionSegmentChip(segment, m_chipArea, m_chipArea);
+    connect(chip, &CaptionSegmentChip::dragChanged, this, [this, id](QPointF location) { updateDrag(id, location); });
+    connect(chip, &CaptionSegmentChip::dragEnded, this, [this] { finishDrag(); });
+    connect(chip, &CaptionSegmentChip::moveEarlierRequested, this, [this, id] { move(id, -1); });
+    connect(chip, &CaptionSegmentChip::moveLaterRequested, this, [this, id] { move(id, +1); });
+    connect(chip, &CaptionSegmentChip::removeRequested, this, [this, id] { remove(id); });
     connect(chip, &CaptionSegmentChip::segmentEdited, this, [this, chip](const CaptionSegment &edited) {
         const qsizetype index = m_chips.indexOf(chip);
         if (index < 0)

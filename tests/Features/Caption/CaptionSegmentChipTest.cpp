@@ -38,7 +38,7 @@ TEST_P(ChipKindTest, ShowsAndAnnouncesItsSegment)
 {
     const ChipCase &c = GetParam();
     QWidget area;
-    CaptionSegmentChip chip(CaptionSegment{.content = c.content}, &area, {}, &area);
+    CaptionSegmentChip chip(CaptionSegment{.content = c.content}, &area, &area);
     EXPECT_EQ(CaptionSegmentChip::dragIcon(chip.segment()), c.symbol);
 
     QWidget *content = chip.contentWidget();
@@ -92,14 +92,13 @@ class ChipFixture : public ::testing::Test
 protected:
     ChipFixture()
     {
-        CaptionSegmentChip::Actions actions;
-        actions.dragChanged = [this](QPointF location) { drags.append(location); };
-        actions.dragEnded = [this] { ++dragEnds; };
-        actions.moveEarlier = [this] { calls.append(u"earlier"_s); };
-        actions.moveLater = [this] { calls.append(u"later"_s); };
-        actions.removeAction = [this] { calls.append(u"remove"_s); };
         area.resize(300, 100);
-        chip = new CaptionSegmentChip(segment, &area, std::move(actions), &area);
+        chip = new CaptionSegmentChip(segment, &area, &area);
+        QObject::connect(chip, &CaptionSegmentChip::dragChanged, [this](QPointF location) { drags.append(location); });
+        QObject::connect(chip, &CaptionSegmentChip::dragEnded, [this] { ++dragEnds; });
+        QObject::connect(chip, &CaptionSegmentChip::moveEarlierRequested, [this] { calls.append(u"earlier"_s); });
+        QObject::connect(chip, &CaptionSegmentChip::moveLaterRequested, [this] { calls.append(u"later"_s); });
+        QObject::connect(chip, &CaptionSegmentChip::removeRequested, [this] { calls.append(u"remove"_s); });
         chip->move(20, 30);
         chip->resize(chip->sizeHint());
         area.show();
