@@ -54,15 +54,9 @@ qint64 plannedCount(const BatchExportPlan &plan)
 
 using Names = std::vector<std::string>;
 
-// How a fake job ends once it may.
-enum class Ending {
-    // Past its last check: ends when released, or as soon as the run is cancelled, and writes.
-    write,
-    // Fails with an ordinary error when released.
-    fail,
-    // Waits at a cancellation check: stops when the run is cancelled, else writes when released.
-    checkCancellation,
-};
+// A held job that writes is past its last check: it ends when released, or as soon as the run is
+// cancelled.
+using Ending = Tessary::Test::ExportJobEnding;
 
 // A fake export operation that the test drives job by job. Jobs not held end at once. Every
 // change wakes the GUI thread's event loop, which the tests wait in.

@@ -37,15 +37,7 @@ QList<BatchExportJob> jobsNamed(int count)
     return jobs;
 }
 
-// How a fake job ends once the test lets it.
-enum class Ending {
-    // Returns normally: the file was written.
-    write,
-    // Fails with an ordinary error.
-    fail,
-    // Stops at its cancellation check when the run is cancelled, else writes.
-    checkCancellation,
-};
+using Ending = Tessary::Test::ExportJobEnding;
 
 // Fake job operations that the test drives step by step, and a log of what happened, in order.
 class Script

@@ -32,6 +32,16 @@ private:
     std::optional<QString> m_recoverySuggestion;
 };
 
+// How a fake export job ends once the test lets it go.
+enum class ExportJobEnding {
+    // Writes its file.
+    write,
+    // Fails with a DiskFullError.
+    fail,
+    // Waits at its cancellation check: stops when the run is cancelled, else writes.
+    checkCancellation,
+};
+
 // A job for the photo /photos/<name>, written to /out/<name>.
 inline BatchExportJob exportJobFor(const QString &name)
 {
