@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLineEdit;
