@@ -443,12 +443,7 @@ void BatchExportOptionsView::applyStartButtonColors()
         return;
     // The prominent button: filled with the accent (highlight) colour of the current palette.
     m_applyingColors = true;
-    QPalette buttonPalette = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        buttonPalette.setColor(group, QPalette::Button, palette().color(group, QPalette::Highlight));
-        buttonPalette.setColor(group, QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
-    }
-    m_startButton->setPalette(buttonPalette);
+    m_startButton->setPalette(Palette::prominentButton(palette()));
     // The symbol has one colour in every mode: give it the one of the button's state.
     const QColor symbolColor = m_startButton->isEnabled() ? palette().color(QPalette::Active, QPalette::HighlightedText)
                                                           : palette().color(QPalette::Disabled, QPalette::ButtonText);

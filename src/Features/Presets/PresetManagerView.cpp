@@ -5,6 +5,7 @@
 #include "Persistence/PresetLibrary.h"
 #include "Shared/UI/EmptyStateView.h"
 #include "Shared/UI/Icons.h"
+#include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QEvent>
@@ -259,14 +260,8 @@ void PresetManagerView::applyProminentColors()
 {
     m_applyingColors = true;
     // "Save Current…" and "Apply" are the prominent buttons: filled with the accent colour.
-    for (QPushButton *button : {m_saveCurrent, m_apply}) {
-        QPalette buttonPalette = palette();
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            buttonPalette.setColor(group, QPalette::Button, palette().color(group, QPalette::Highlight));
-            buttonPalette.setColor(group, QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
-        }
-        button->setPalette(buttonPalette);
-    }
+    for (QPushButton *button : {m_saveCurrent, m_apply})
+        button->setPalette(Palette::prominentButton(palette()));
     const QColor warning = ExportWarningLabel::warningColor(palette());
     QPalette bannerPalette = m_bannerText->palette();
     bannerPalette.setColor(QPalette::WindowText, warning);

@@ -252,12 +252,7 @@ void LogoCard::applyImportButtonColors()
         return;
     // The prominent button: filled with the accent colour, its symbol in the text colour on it.
     m_applyingColors = true;
-    QPalette buttonPalette = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        buttonPalette.setColor(group, QPalette::Button, palette().color(group, QPalette::Highlight));
-        buttonPalette.setColor(group, QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
-    }
-    m_importButton->setPalette(buttonPalette);
+    m_importButton->setPalette(Palette::prominentButton(palette()));
     m_importButton->setIcon(Icons::icon(u"plus"_s, palette().color(QPalette::Active, QPalette::HighlightedText)));
     m_applyingColors = false;
 }

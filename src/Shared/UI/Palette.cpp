@@ -160,6 +160,16 @@ QPalette forScheme(ColorScheme scheme)
     return scheme == ColorScheme::dark ? darkPalette() : lightPalette();
 }
 
+QPalette prominentButton(const QPalette &palette)
+{
+    QPalette prominent = palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
+    return prominent;
+}
+
 namespace Text {
 
 QColor primary(const QPalette &palette)

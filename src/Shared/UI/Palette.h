@@ -27,6 +27,11 @@ bool isDark(const QPalette &palette);
 // The palette the application uses for a scheme (with the Fusion style, which honours it).
 QPalette forScheme(ColorScheme scheme);
 
+// `palette` for a prominent push button: its button filled with the accent (highlight) colour and
+// its text in the highlighted text colour, in the active and inactive groups (a disabled button
+// keeps the ordinary look).
+QPalette prominentButton(const QPalette &palette);
+
 namespace Text {
 
 // The palette's own window text colour (the desktop's label colour).

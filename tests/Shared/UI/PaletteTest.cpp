@@ -39,6 +39,21 @@ TEST(PaletteTest, DynamicTextColoursFollowTheLookOfThePalette)
     EXPECT_EQ(Palette::Text::primary(dark), dark.color(QPalette::WindowText));
 }
 
+TEST(PaletteTest, AProminentButtonTakesTheAccentWhileEnabled)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QPalette base = Palette::forScheme(scheme);
+        const QPalette prominent = Palette::prominentButton(base);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(prominent.color(group, QPalette::Button), base.color(group, QPalette::Highlight));
+            EXPECT_EQ(prominent.color(group, QPalette::ButtonText), base.color(group, QPalette::HighlightedText));
+        }
+        EXPECT_EQ(prominent.color(QPalette::Disabled, QPalette::Button),
+                  base.color(QPalette::Disabled, QPalette::Button));
+        EXPECT_EQ(prominent.color(QPalette::Active, QPalette::Window), base.color(QPalette::Active, QPalette::Window));
+    }
+}
+
 TEST(PaletteTest, SchemePalettesKeepTextReadableOnTheirWindows)
 {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
