@@ -167,9 +167,19 @@ void quietPoppler()
                    [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); });
 }
 
+// Poppler corrupts the heap when several threads load and render documents at once (a preview and
+// an export, or two exports, decoding PDF logos): one document at a time in the process. Decoded
+// logos are cached, so the wait is rare and short.
+std::mutex &popplerMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+
 PixelImage decodePdf(const QString &path, qint64 maximum)
 {
     quietPoppler();
+    const std::lock_guard lock(popplerMutex());
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1)
         throw LogoAssetError::malformed();
