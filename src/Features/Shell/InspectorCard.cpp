@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -49,6 +50,22 @@ void InspectorCard::build(QWidget *titleWidget)
     m_box->setAccessibleName(m_title);
     m_content = new QVBoxLayout(m_box);
     layout->addWidget(m_box);
+}
+
+QWidget *InspectorCard::labelledRow(const QString &title, QWidget *control, QWidget *parent, Qt::Alignment alignment)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(row);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(title);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    control->setParent(row);
+    layout->addWidget(control, 0, alignment);
+    return row;
 }
 
 } // namespace Tessary

@@ -25,6 +25,10 @@ public:
     // A title with a symbol, in the card title font.
     InspectorCard(const QString &title, const QString &systemImage, QWidget *parent = nullptr);
 
+    // A row of a card: `title` as plain text at the leading side, `control` (reparented into the
+    // row, with `alignment` in its cell) at the trailing side; the label is the control's buddy.
+    static QWidget *labelledRow(const QString &title, QWidget *control, QWidget *parent, Qt::Alignment alignment = {});
+
     QString title() const { return m_title; }
     // Where the card's rows go (inside the box).
     QVBoxLayout *contentLayout() const { return m_content; }

@@ -26,23 +26,6 @@ namespace {
 
 constexpr int buttonRowPadding = 6;
 
-// A labelled row: the label at the leading side, the control at the trailing side.
-QWidget *labelledRow(const QString &title, QWidget *control, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(row);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(title);
-    label->setBuddy(control);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    control->setParent(row);
-    layout->addWidget(control);
-    return row;
-}
-
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -110,7 +93,7 @@ void InspectorCards::buildFrameCard()
         units.append({storedString(unit), static_cast<int>(unit)});
     m_unitPicker = new SegmentedPicker(tr("Measurement"), units);
     m_unitPicker->setFixedWidth(unitPickerWidth);
-    rows->addWidget(labelledRow(tr("Measurement"), m_unitPicker, m_frameCard));
+    rows->addWidget(InspectorCard::labelledRow(tr("Measurement"), m_unitPicker, m_frameCard));
     connect(m_unitPicker, &SegmentedPicker::chosen, this,
             [this](int tag) { writeBorderUnit(static_cast<BorderUnit>(tag)); });
 
@@ -145,7 +128,7 @@ void InspectorCards::buildCaptionCard()
     controls->addWidget(divider(m_captionControls));
 
     m_anchorPicker = new PositionPicker(tr("Anchor"));
-    controls->addWidget(labelledRow(tr("Anchor"), m_anchorPicker, m_captionControls));
+    controls->addWidget(InspectorCard::labelledRow(tr("Anchor"), m_anchorPicker, m_captionControls));
     connect(m_anchorPicker, &PositionPicker::positionChosen, this, [this](CaptionPosition position) {
         m_recipe.edit([position](RenderRecipe &recipe) { recipe.captionPosition = position; });
     });
@@ -155,7 +138,7 @@ void InspectorCards::buildCaptionCard()
     m_fontPicker->setMaximumWidth(PositionPicker::maximumWidth);
     for (CaptionFont font : allCaptionFonts())
         m_fontPicker->addItem(storedString(font), static_cast<int>(font));
-    controls->addWidget(labelledRow(tr("Font"), m_fontPicker, m_captionControls));
+    controls->addWidget(InspectorCard::labelledRow(tr("Font"), m_fontPicker, m_captionControls));
     connect(m_fontPicker, &QComboBox::activated, this, [this](int row) {
         const auto font = static_cast<CaptionFont>(m_fontPicker->itemData(row).toInt());
         m_recipe.edit([font](RenderRecipe &recipe) { recipe.captionFont = font; });

@@ -25,23 +25,6 @@ namespace Tessary {
 
 namespace {
 
-// A labelled row: the label at the leading side, the value at the trailing side.
-QWidget *labelledRow(const QString &title, QWidget *value, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(row);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(title);
-    label->setBuddy(value);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    value->setParent(row);
-    layout->addWidget(value, 0, Qt::AlignRight);
-    return row;
-}
-
 // The rows go at once from the card; the widgets themselves on the next turn of the event loop,
 // since the button whose press changed the recipe may still be inside its click.
 void retire(QPointer<QWidget> &rows)
@@ -177,7 +160,7 @@ void LogoCard::showLogoRows()
     m_anchor = new PositionPicker(tr("Anchor"));
     connect(m_anchor, &PositionPicker::positionChosen, this,
             [this](CaptionPosition position) { writeLogoPosition(position); });
-    rows->addWidget(labelledRow(tr("Anchor"), m_anchor, m_logoRows));
+    rows->addWidget(InspectorCard::labelledRow(tr("Anchor"), m_anchor, m_logoRows, Qt::AlignRight));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
