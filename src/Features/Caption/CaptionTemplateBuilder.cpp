@@ -226,7 +226,8 @@ void CaptionTemplateBuilder::updateDrag(const QUuid &id, QPointF location)
         return;
     // Taken out and put back in at the target's place; the ones between shift towards its old place.
     QList<CaptionSegment> edited = m_segments;
-    edited.move(source, target);
+    // As QList::move, without its std::rotate, which GCC 12 at -O2 flags over the variant inside.
+    edited.insert(target, edited.takeAt(source));
     edit(edited, true);
 }
 
