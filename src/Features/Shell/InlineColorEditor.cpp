@@ -1,5 +1,6 @@
 #include "Features/Shell/InlineColorEditor.h"
 
+#include "Features/Shell/ColorSwatchPainting.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Shared/UI/TypeScale.h"
@@ -24,16 +25,7 @@ namespace Tessary {
 
 namespace {
 
-constexpr qreal previewCornerRadius = 8;
-constexpr qreal outlineOpacity = 0.3;
 constexpr qreal selectedRingWidth = 3;
-
-QColor outlineColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(float(color.alphaF() * outlineOpacity));
-    return color;
-}
 
 // The large preview of the colour: a rounded rectangle, alpha as opacity, thinly outlined.
 class ColorPreview : public QWidget
@@ -52,12 +44,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), previewCornerRadius, previewCornerRadius);
-        painter.fillPath(path, color.toQColor());
-        painter.setPen(QPen(outlineColor(palette()), 1));
-        painter.drawPath(path);
+        ColorSwatchPainting::paintRoundedSwatch(painter, rect(), color, palette());
     }
 };
 
@@ -92,8 +79,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_swatch.toQColor());
         painter.drawEllipse(circle);
-        const QColor ring
-            = isChecked() ? palette().color(QPalette::Active, QPalette::Highlight) : outlineColor(palette());
+        const QColor ring = isChecked() ? palette().color(QPalette::Active, QPalette::Highlight)
+                                        : ColorSwatchPainting::outlineColor(palette());
         painter.setPen(QPen(ring, ringWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle);

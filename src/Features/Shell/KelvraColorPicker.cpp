@@ -1,6 +1,7 @@
 #include "Features/Shell/KelvraColorPicker.h"
 
 #include "Features/Batch/AnchoredPopover.h"
+#include "Features/Shell/ColorSwatchPainting.h"
 #include "Features/Shell/InlineColorEditor.h"
 
 #include <QAbstractButton>
@@ -16,9 +17,6 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 namespace {
-
-constexpr qreal swatchCornerRadius = 8;
-constexpr qreal outlineOpacity = 0.3;
 
 // The picker's whole button: the swatch, without a bezel. It carries the colour it shows.
 class PickerSwatch : public QAbstractButton
@@ -37,14 +35,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), swatchCornerRadius, swatchCornerRadius);
-        painter.fillPath(path, color.toQColor());
-        QColor outline = palette().color(QPalette::WindowText);
-        outline.setAlphaF(float(outline.alphaF() * outlineOpacity));
-        painter.setPen(QPen(outline, 1));
-        painter.drawPath(path);
+        const QPainterPath path = ColorSwatchPainting::paintRoundedSwatch(painter, rect(), color, palette());
         if (hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.drawPath(path);
