@@ -5,8 +5,12 @@
 #include "Imaging/ImageRenderer.h"
 #include "Persistence/ManagedLogoStore.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ColorMatcher.h"
 #include "Platform/ImageEncodingError.h"
 #include "Platform/ImageFileMetadata.h"
+#include "Platform/JpegBandEncoder.h"
+#include "Platform/JpegEncoder.h"
+#include "Platform/OutputFile.h"
 #include "Platform/StagedFile.h"
 
 #include <QDir>
@@ -16,6 +20,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -135,6 +141,70 @@ void place(StagedFile &staged, bool replaceExisting, ExportFormat format)
     throw ImagePipelineError::outputWriteFailed(format);
 }
 
+// Encodes the canvas of a streamed render into the staged file band by band while it is drawn.
+class StreamedJpeg final : public RenderRowSink
+{
+public:
+    StreamedJpeg(const ImageEncodingOptions &options, int descriptor, const FileSystemCalls &calls)
+        : m_options(options)
+        , m_file(descriptor, calls)
+    { }
+
+    void canvasReady(const QImage &canvas, const ColorProfile &profile) override
+    {
+        const JpegEncodingJob job = JpegEncoder::jobFor(canvas, profile, m_options);
+        m_encoder = std::make_unique<JpegBandEncoder>(
+            job, JpegBandEncoder::streamingBandRows(job.width, job.fullChroma), JpegEncoder::fileSink(m_file));
+    }
+
+    void rowsFinished(int firstRow, int endRow) override
+    {
+        if (m_encoder)
+            m_encoder->rowsFinished(firstRow, endRow);
+    }
+
+    void abandon() override { m_encoder.reset(); }
+
+    // Waits for the last bands and flushes the file. Throws ImageEncodingError.
+    void finish()
+    {
+        constexpr ImageFileFormat format = ImageFileFormat::jpeg;
+        QByteArray message = QByteArrayLiteral("nothing was drawn");
+        if (!m_encoder || !m_encoder->finish(&message))
+            throw ImageEncodingError(format, m_file.failureText(QString::fromLocal8Bit(message)));
+        m_encoder.reset();
+        m_file.close(format);
+    }
+
+private:
+    const ImageEncodingOptions &m_options;
+    OutputFile m_file;
+    std::unique_ptr<JpegBandEncoder> m_encoder; // last: it writes to m_file until destroyed
+};
+
+// Whether the photo can be decoded, drawn and encoded in one pass of bands: a large upright
+// JPEG into a JPEG whose drawing would not fail before its decode (those keep the order of
+// failures of one step after another).
+std::optional<StreamedDecode> streamableDecode(const ImageSource &source, const ImportedPhoto &photo,
+                                               const RenderRecipe &recipe, const ExportSettings &settings,
+                                               const ImageEncodingOptions &options, qint64 streamFromPixels)
+{
+    if (settings.format != ExportFormat::jpeg || photo.pixelSize.width * photo.pixelSize.height < streamFromPixels)
+        return std::nullopt;
+    std::optional<StreamedDecode> streamed = source.streamedDecode();
+    if (!streamed || PixelSize{streamed->size.width(), streamed->size.height()} != photo.pixelSize)
+        return std::nullopt;
+    try {
+        ImageRenderer::validateRenderBounds(photo.pixelSize, recipe, 1);
+        JpegEncoder::jobFor(QImage(), ColorProfile::sRGB(), options); // the EXIF block fits
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!ColorMatcher::canHoldRgba(ImageRenderer::outputColorSpace(streamed->profile, recipe.outputColorProfile)))
+        return std::nullopt;
+    return streamed;
+}
+
 } // namespace
 
 std::optional<PixelImage> loadStoredLogo(const std::optional<LogoConfiguration> &configuration,
@@ -163,22 +233,46 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
     if (staged.error() != 0)
         throw ImagePipelineError::encodingFailed(settings.format);
 
-    PixelImage framed;
-    {
-        // The decode is let go before encoding: only one full-size bitmap is held from then on.
-        const PixelImage decoded = ImageLoader::loadFullResolution(photo.url);
-        const std::optional<PixelImage> logo = operations.loadLogo(recipe.logo, stopToken);
-        framed = ImageRenderer::render(decoded, photo.pixelSize, recipe, photo.metadata, logo,
-                                       RenderSourceScale::fullResolution, stopToken);
-    }
-
     ImageEncodingOptions options;
     options.quality = settings.quality; // clamped by the encoder, and used for JPEG and HEIC only
     options.metadata = safeMetadata(photo.metadata);
-    try {
-        operations.encode(framed, staged.descriptor(), fileFormat(settings.format), options, operations.fileSystem);
-    } catch (const ImageEncodingError &) {
-        throw ImagePipelineError::encodingFailed(settings.format);
+
+    const ImageSource source = ImageLoader::openFullResolution(photo.url);
+    const std::optional<StreamedDecode> streamed
+        = streamableDecode(source, photo, recipe, settings, options, operations.streamFromPixels);
+    if (streamed) {
+        std::optional<PixelImage> logo;
+        try {
+            logo = operations.loadLogo(recipe.logo, stopToken);
+        } catch (...) {
+            // A photo that cannot be decoded fails as such before its logo is looked at.
+            const std::exception_ptr logoFailure = std::current_exception();
+            ImageLoader::decodeFullResolution(source);
+            std::rethrow_exception(logoFailure);
+        }
+        StreamedJpeg encoder(options, staged.descriptor(), operations.fileSystem);
+        try {
+            // Held until the last band is encoded.
+            const PixelImage framed = ImageRenderer::renderStreamed(*streamed, photo.pixelSize, recipe, photo.metadata,
+                                                                    logo, encoder, stopToken);
+            encoder.finish();
+        } catch (const ImageEncodingError &) {
+            throw ImagePipelineError::encodingFailed(settings.format);
+        }
+    } else {
+        PixelImage framed;
+        {
+            // The decode is let go before encoding: only one full-size bitmap is held from then on.
+            const PixelImage decoded = ImageLoader::decodeFullResolution(source);
+            const std::optional<PixelImage> logo = operations.loadLogo(recipe.logo, stopToken);
+            framed = ImageRenderer::render(decoded, photo.pixelSize, recipe, photo.metadata, logo,
+                                           RenderSourceScale::fullResolution, stopToken);
+        }
+        try {
+            operations.encode(framed, staged.descriptor(), fileFormat(settings.format), options, operations.fileSystem);
+        } catch (const ImageEncodingError &) {
+            throw ImagePipelineError::encodingFailed(settings.format);
+        }
     }
 
     place(staged, replaceExisting, settings.format);

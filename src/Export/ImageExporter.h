@@ -51,6 +51,11 @@ struct Operations
              const FileSystemCalls &calls) { ImageDestination::write(image, descriptor, format, options, calls); };
     // Creating, writing, flushing, placing and removing the staged file.
     FileSystemCalls fileSystem;
+    // A JPEG of an upright JPEG photo of at least this many pixels is decoded, drawn and encoded
+    // in one pass of bands (ImageRenderer::renderStreamed), the top of the file encoded and
+    // written while the bottom still decodes; `encode` is not called then. Smaller photos gain
+    // nothing from it.
+    qint64 streamFromPixels = 4'000'000;
 };
 
 // Writes the framed `photo` (its url, pixelSize and metadata are used) with `recipe` as a file of

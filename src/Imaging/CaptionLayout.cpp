@@ -139,14 +139,26 @@ void blur(std::vector<float> &values, int width, int height, double sigma)
 // The shadow as its own layer: the glyphs' coverage (times the text's alpha), moved down by
 // `scale`, blurred with a radius of 3 × scale (a Gaussian of half that deviation), in the shadow
 // colour, composited under the text.
+QRect canvasRect(const PixelSize &canvasSize)
+{
+    return QRect(0, 0, static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));
+}
+
+// The pixels the shadow of glyphs inside `inkBounds` covers: offset `scale` down, blurred.
+QRect shadowRegion(QRectF inkBounds, const PixelSize &canvasSize, double scale)
+{
+    const int radius = static_cast<int>(std::ceil(3 * 1.5 * scale)) + 1;
+    return inkBounds.translated(0, scale)
+        .toAlignedRect()
+        .adjusted(-radius, -radius, radius, radius)
+        .intersected(canvasRect(canvasSize));
+}
+
 void drawShadow(QPainter &painter, const QList<QGlyphRun> &runs, QPointF origin, QRectF inkBounds,
                 const PixelSize &canvasSize, const QColor &color, const QColor &shadowColor, double scale)
 {
     const double sigma = 1.5 * scale;
-    const int radius = static_cast<int>(std::ceil(3 * sigma)) + 1;
-    const QRect canvas(0, 0, static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));
-    const QRect region
-        = inkBounds.translated(0, scale).toAlignedRect().adjusted(-radius, -radius, radius, radius).intersected(canvas);
+    const QRect region = shadowRegion(inkBounds, canvasSize, scale);
     if (region.isEmpty())
         return;
 
@@ -270,18 +282,32 @@ void CaptionLayout::draw(QPainter &painter, const PixelSize &canvasSize, const Q
     const QPointF origin = m_box.toQt(canvasHeight).topLeft();
     painter.save();
     painter.setClipping(false); // the whole canvas
-    if (m_hasShadow) {
-        // Glyphs may reach past their line's box by a fraction of the font size.
-        QRectF inkBounds;
-        for (const LayoutRect &line : m_lines)
-            inkBounds |= line.toQt(canvasHeight);
-        inkBounds.adjust(-m_fontSize, -m_fontSize, m_fontSize, m_fontSize);
-        drawShadow(painter, m_glyphRuns, origin, inkBounds, canvasSize, color, shadowColor, scale);
-    }
+    if (m_hasShadow)
+        drawShadow(painter, m_glyphRuns, origin, inkBounds(canvasHeight), canvasSize, color, shadowColor, scale);
     painter.setPen(color);
     for (const QGlyphRun &run : m_glyphRuns)
         painter.drawGlyphRun(origin, run);
     painter.restore();
+}
+
+QRectF CaptionLayout::inkBounds(double canvasHeight) const
+{
+    // Glyphs may reach past their line's box by a fraction of the font size.
+    QRectF bounds;
+    for (const LayoutRect &line : m_lines)
+        bounds |= line.toQt(canvasHeight);
+    return bounds.adjusted(-m_fontSize, -m_fontSize, m_fontSize, m_fontSize);
+}
+
+QRect CaptionLayout::paintedBounds(const PixelSize &canvasSize, double scale) const
+{
+    if (m_isEmpty || m_glyphRuns.isEmpty())
+        return {};
+    const QRectF ink = inkBounds(double(canvasSize.height)) | m_box.toQt(double(canvasSize.height));
+    QRect bounds = ink.toAlignedRect().adjusted(-1, -1, 1, 1); // antialiased edges
+    if (m_hasShadow)
+        bounds |= shadowRegion(ink, canvasSize, scale);
+    return bounds.intersected(canvasRect(canvasSize));
 }
 
 } // namespace Tessary

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -64,7 +65,14 @@ public:
     void draw(QPainter &painter, const PixelSize &canvasSize, const QColor &color, const QColor &shadowColor,
               double scale) const;
 
+    // The canvas pixels draw() may change (Qt coordinates), shadow included; empty when it draws
+    // nothing. For a caller that finishes the rest of the canvas before the caption is drawn.
+    QRect paintedBounds(const PixelSize &canvasSize, double scale) const;
+
 private:
+    // Where the glyphs' ink may reach (Qt coordinates).
+    QRectF inkBounds(double canvasHeight) const;
+
     bool m_isEmpty = true;
     LayoutRect m_area;
     double m_fontSize = 1;

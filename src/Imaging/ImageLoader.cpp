@@ -189,9 +189,24 @@ ImportedPhoto loadBatchThumbnail(const QUrl &url)
 
 PixelImage loadFullResolution(const QUrl &url)
 {
+    return decodeFullResolution(openFullResolution(url));
+}
+
+ImageSource openFullResolution(const QUrl &url)
+{
     try {
-        const ImageSource source = makeSource(url);
+        ImageSource source = makeSource(url);
         supportedType(source);
+        validatedStoredSize(properties(source));
+        return source;
+    } catch (const std::bad_alloc &) {
+        throw ImagePipelineError::decodingFailed();
+    }
+}
+
+PixelImage decodeFullResolution(const ImageSource &source)
+{
+    try {
         const StoredSize stored = validatedStoredSize(properties(source));
         return makeOrientedImage(source, qMax(stored.width, stored.height));
     } catch (const std::bad_alloc &) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/ImportedPhoto.h"
+#include "Platform/ImageSource.h"
 #include "Platform/PixelImage.h"
 
 #include <QUrl>
@@ -36,6 +37,13 @@ ImportedPhoto loadBatchThumbnail(const QUrl &url);
 // The export decode: the whole image, upright; it measures the photo's pixelSize unless the file
 // changed since. Reads no metadata.
 PixelImage loadFullResolution(const QUrl &url);
+
+// The export decode in two steps, for a caller that may decode straight into its own rows
+// (ImageSource::streamedDecode): the file opened and checked as loadFullResolution checks it,
+// throwing the same errors before decoding; then the whole image of that source, upright, or
+// decodingFailed.
+ImageSource openFullResolution(const QUrl &url);
+PixelImage decodeFullResolution(const ImageSource &source);
 
 } // namespace ImageLoader
 

@@ -8,6 +8,7 @@
 #include "Platform/ImageAllocator.h"
 #include "Platform/NumberConversion.h"
 #include "Platform/PixelRows.h"
+#include "Platform/PoolTasks.h"
 #include "Platform/RowBands.h"
 
 #include <QFontDatabase>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,21 +117,41 @@ std::optional<QColor> matchedColor(const RGBAColor &color, double alpha, const C
 // Rows per band of the canvas work spread over the pool (see RowBands).
 constexpr int s_bandRows = 64;
 
-// The whole canvas in one premultiplied colour, in bands.
-void fillCanvas(QImage &canvas, const QColor &color)
+// `color` as one premultiplied pixel of `format`.
+quint32 canvasPixel(QImage::Format format, const QColor &color)
 {
-    QImage one(1, 1, canvas.format());
+    QImage one(1, 1, format);
     one.fill(color);
     quint32 pixel = 0;
     std::memcpy(&pixel, one.constBits(), 4);
+    return pixel;
+}
+
+// Rows `first` to `end` of a canvas in one pixel, but for the pixels of `spared` (may be empty).
+void fillRows(uchar *bits, qsizetype stride, int width, quint32 pixel, QRect spared, int first, int end)
+{
+    for (int y = first; y < end; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(bits + y * stride);
+        if (spared.isEmpty() || y < spared.top() || y > spared.bottom()) {
+            std::fill_n(row, width, pixel);
+        } else {
+            std::fill_n(row, spared.left(), pixel);
+            std::fill_n(row + spared.right() + 1, width - spared.right() - 1, pixel);
+        }
+    }
+}
+
+// The whole canvas in one premultiplied colour, in bands.
+void fillCanvas(QImage &canvas, const QColor &color)
+{
+    const quint32 pixel = canvasPixel(canvas.format(), color);
     uchar *bits = canvas.bits();
     const qsizetype stride = canvas.bytesPerLine();
     const int width = canvas.width();
     RowBands::run(
         width, canvas.height(), s_bandRows,
         [bits, stride, width, pixel](int first, int end) {
-            for (int y = first; y < end; ++y)
-                std::fill_n(reinterpret_cast<quint32 *>(bits + y * stride), width, pixel);
+            fillRows(bits, stride, width, pixel, QRect(), first, end);
             return true;
         },
         RowBands::memoryBoundParallelFromPixels);
@@ -161,6 +183,22 @@ bool placeUnscaled(QImage &canvas, const QImage &photo, QPoint at, QSize size)
     return true;
 }
 
+// Where a photo of `sourceSize` lands on the canvas when it is placed unscaled (its top-left part
+// of the returned size), or nullopt when it is to be stretched into drawRect: see drawPhoto.
+std::optional<QRect> unscaledPlacement(const RenderLayout &layout, QSize sourceSize)
+{
+    const QRectF target = layout.drawRect.toQt(double(layout.canvasSize.height));
+    const auto withinAPixel
+        = [](double sourceSide, double targetSide) { return sourceSide >= targetSide && sourceSide - targetSide < 1; };
+    if (!withinAPixel(sourceSize.width(), target.width()) || !withinAPixel(sourceSize.height(), target.height()))
+        return std::nullopt;
+    const QPoint topLeft(qRound(target.left()), qRound(target.top()));
+    const QPoint end(qRound(target.right()), qRound(target.bottom()));
+    return QRect(topLeft,
+                 QSize(std::min(end.x() - topLeft.x(), sourceSize.width()),
+                       std::min(end.y() - topLeft.y(), sourceSize.height())));
+}
+
 // The photo clipped to its rectangle and stretched into drawRect, after colour matching.
 //
 // At scale 1 the photo is its rectangle on whole pixels. A preview image is its rectangle too, but
@@ -174,13 +212,9 @@ bool drawPhoto(QImage &canvas, const PixelImage &source, const RenderLayout &lay
         return true;
     const double canvasHeight = double(layout.canvasSize.height);
     const QRectF target = layout.drawRect.toQt(canvasHeight);
-    const auto withinAPixel
-        = [](double sourceSide, double targetSide) { return sourceSide >= targetSide && sourceSide - targetSide < 1; };
-    if (withinAPixel(source.width(), target.width()) && withinAPixel(source.height(), target.height())) {
-        const QPoint topLeft(qRound(target.left()), qRound(target.top()));
-        const QPoint end(qRound(target.right()), qRound(target.bottom()));
-        const QSize size(std::min(end.x() - topLeft.x(), source.width()),
-                         std::min(end.y() - topLeft.y(), source.height()));
+    if (const std::optional<QRect> placement = unscaledPlacement(layout, source.image().size())) {
+        const QPoint topLeft = placement->topLeft();
+        const QSize size = placement->size();
         if (size.isEmpty())
             return true;
         if (!ColorMatcher::needsConversion(source.profile(), output))
@@ -205,6 +239,113 @@ bool drawPhoto(QImage &canvas, const PixelImage &source, const RenderLayout &lay
     painter.setClipRect(layout.imageRect.toQt(canvasHeight));
     painter.drawImage(target, matched->image());
     return true;
+}
+
+// Where drawLogo() draws `logo`; nullopt when it draws nothing.
+std::optional<LayoutRect> logoRect(const PixelImage &logo, const RenderLayout &layout,
+                                   const LogoConfiguration &configuration, double scale)
+{
+    const double horizontalPadding = std::max(0.0, scale * configuration.horizontalPadding);
+    const double verticalPadding = std::max(0.0, scale * configuration.verticalPadding);
+    const LayoutRect area = ImageRenderer::captionArea(configuration.position, layout.imageRect, layout.canvasRect(),
+                                                       horizontalPadding, verticalPadding);
+    if (!(area.width > 0) || !(area.height > 0) || logo.width() < 1 || logo.height() < 1)
+        return std::nullopt;
+
+    const double fullWidth = layout.imageRect.width * std::clamp(configuration.widthPercent, 1.0, 100.0) / 100.0;
+    const double fullHeight = fullWidth / (double(logo.width()) / double(logo.height()));
+    const double fit = std::min({1.0, area.width / fullWidth, area.height / fullHeight});
+    const double width = fullWidth * fit;
+    const double height = fullHeight * fit;
+    if (!(width >= 1) || !(height >= 1))
+        return std::nullopt;
+    return ImageRenderer::anchoredRect(QSizeF(width, height), area, configuration.position);
+}
+
+// Draws a laid-out caption as drawCaption() does.
+bool drawCaptionLayout(const CaptionLayout &caption, const RenderCanvas &canvas, const RenderLayout &layout,
+                       const RenderRecipe &recipe, double scale)
+{
+    if (caption.isEmpty())
+        return true;
+    // The caption colour's own alpha is never used: the caption opacity takes its place.
+    const std::optional<QColor> color
+        = matchedColor(recipe.captionColor, std::clamp(recipe.captionOpacity, 0.0, 1.0), canvas.profile);
+    const std::optional<QColor> shadow = matchedColor(RGBAColor::black(), 0.55, canvas.profile);
+    if (!color || !shadow)
+        return false;
+    caption.draw(canvas.painter, layout.canvasSize, *color, *shadow, scale);
+    return true;
+}
+
+// Hands the rows of a streamed canvas to its sink as they are finished, holding back the rows the
+// logo and the caption may still touch until they are drawn.
+class FinishedRows
+{
+public:
+    FinishedRows(RenderRowSink &sink, QList<QRect> overlays, int canvasHeight)
+        : m_sink(sink)
+    {
+        std::sort(overlays.begin(), overlays.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+        for (const QRect &overlay : overlays) {
+            const int first = std::clamp(overlay.top(), 0, canvasHeight);
+            const int end = std::clamp(overlay.bottom() + 1, 0, canvasHeight);
+            if (end <= first)
+                continue;
+            if (!m_held.isEmpty() && first <= m_held.last().second)
+                m_held.last().second = std::max(m_held.last().second, end);
+            else
+                m_held.append({first, end});
+        }
+    }
+
+    // Rows `first` to `end` are final but for the held ones. Any thread.
+    void report(int first, int end) const
+    {
+        int from = first;
+        for (const auto &[heldFirst, heldEnd] : m_held) {
+            if (heldEnd <= from)
+                continue;
+            if (heldFirst >= end)
+                break;
+            if (heldFirst > from)
+                m_sink.rowsFinished(from, heldFirst);
+            from = std::max(from, heldEnd);
+        }
+        if (from < end)
+            m_sink.rowsFinished(from, end);
+    }
+
+    // The overlays are drawn: the held rows are final too.
+    void releaseHeld() const
+    {
+        for (const auto &[first, end] : m_held)
+            m_sink.rowsFinished(first, end);
+    }
+
+private:
+    RenderRowSink &m_sink;
+    QList<std::pair<int, int>> m_held; // sorted, apart
+};
+
+// Tells the sink to let go of the canvas when a streamed render ends by an exception.
+struct AbandonOnFailure
+{
+    RenderRowSink &sink;
+    bool armed = false;
+    ~AbandonOnFailure()
+    {
+        if (armed)
+            sink.abandon();
+    }
+};
+
+// Rows of the photo colour-matched or reported at a time while it decodes: small enough for
+// matching to run on the pool thread it was handed to (under RowBands' threshold, so it never
+// waits for further pool threads), large enough to keep the hand-offs few.
+int streamedChunkRows(int width)
+{
+    return int(std::clamp<qint64>((RowBands::parallelFromPixels - 1) / std::max(1, width), 1, 64));
 }
 
 } // namespace
@@ -271,6 +412,181 @@ PixelImage ImageRenderer::render(const PixelImage &source, const PixelSize &orig
     }
 }
 
+PixelImage ImageRenderer::renderStreamed(const StreamedDecode &photo, const PixelSize &originalSize,
+                                         const RenderRecipe &recipe, const PhotoMetadata &metadata,
+                                         const std::optional<PixelImage> &logo, RenderRowSink &sink,
+                                         std::stop_token stopToken, const CheckpointObserver &checkpointObserver)
+{
+    try {
+        const PixelSize decoded{photo.size.width(), photo.size.height()};
+        if (decoded != originalSize)
+            throw ImagePipelineError::fullResolutionMismatch(originalSize, decoded);
+        checkpoint(RenderCheckpoint::afterScale, stopToken, checkpointObserver);
+        validateRenderBounds(originalSize, recipe, 1);
+        const RenderLayout layout = RenderLayout::calculate(originalSize, recipe, 1);
+        const std::optional<QRect> placed = unscaledPlacement(layout, photo.size);
+        if (!placed || placed->size() != photo.size) {
+            // Not on whole pixels: decoded first and drawn as any photo (its checks run again).
+            QImage image = ImageAllocator::allocate(photo.size.width(), photo.size.height(),
+                                                    QImage::Format_RGBA8888_Premultiplied);
+            if (image.isNull() || !photo.decodeInto(image.bits(), image.bytesPerLine(), {}))
+                throw ImagePipelineError::decodingFailed();
+            PixelImage framed = render(PixelImage(std::move(image), photo.profile), originalSize, recipe, metadata,
+                                       logo, RenderSourceScale::fullResolution, stopToken, checkpointObserver);
+            sink.canvasReady(framed.image(), framed.profileOrSRGB());
+            sink.rowsFinished(0, framed.height());
+            return framed;
+        }
+
+        const ColorProfile output = outputColorSpace(photo.profile, recipe.outputColorProfile);
+        if (!ColorMatcher::canHoldRgba(output))
+            throw ImagePipelineError::renderingFailed();
+        QImage canvas = ImageAllocator::allocate(static_cast<int>(layout.canvasSize.width),
+                                                 static_cast<int>(layout.canvasSize.height),
+                                                 QImage::Format_RGBA8888_Premultiplied);
+        if (canvas.isNull())
+            throw ImagePipelineError::renderingFailed();
+        checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);
+        const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
+        if (!border)
+            throw ImagePipelineError::renderingFailed();
+
+        // Laid out before the decode, so that only the rows they may touch wait for the drawing.
+        const bool drawsLogo = recipe.logo && recipe.logo->isEnabled && logo && !logo->isNull();
+        const double canvasHeight = double(layout.canvasSize.height);
+        QList<QRect> overlays;
+        std::optional<LayoutRect> logoPlace;
+        if (drawsLogo && (logoPlace = logoRect(*logo, layout, *recipe.logo, 1)))
+            overlays.append(logoPlace->toQt(canvasHeight).toAlignedRect().adjusted(-1, -1, 1, 1));
+        std::optional<CaptionLayout> caption;
+        if (recipe.captionEnabled) {
+            const QString text = MetadataTemplateExpander::expand(recipe.captionTemplate(), metadata);
+            if (!text.isEmpty()) {
+                caption = CaptionLayout::make(text, layout, recipe, 1);
+                overlays.append(caption->paintedBounds(layout.canvasSize, 1));
+            }
+        }
+
+        uchar *bits = canvas.bits(); // the one call: pool threads work on rows of these bits
+        const qsizetype stride = canvas.bytesPerLine();
+        const QRect photoRect = *placed;
+        // Overlays wholly in the border are drawn over the border before the photo arrives;
+        // otherwise they are drawn last, and the rows they may touch wait for them.
+        const bool drawsEarly = std::none_of(overlays.begin(), overlays.end(), [&photoRect](const QRect &overlay) {
+            return overlay.intersects(photoRect);
+        });
+        sink.canvasReady(canvas, output);
+        AbandonOnFailure abandonOnFailure{sink, true};
+        const FinishedRows finished(sink, drawsEarly ? QList<QRect>() : overlays, canvas.height());
+
+        // The border is filled and the early overlays drawn on the pool while the photo decodes into
+        // its place (filling first touches the canvas's pages, which is most of its cost). Rows of
+        // the photo are handed on only once their margins are filled: each chunk of rows decoded is
+        // then matched into the output profile on the pool, or is final at once when it needs no
+        // matching.
+        const quint32 borderPixel = canvasPixel(canvas.format(), *border);
+        const int canvasWidth = canvas.width();
+        const int canvasRows = canvas.height();
+        const bool matches = ColorMatcher::needsConversion(photo.profile, output);
+        const int chunkRows = streamedChunkRows(photoRect.width());
+        uchar *photoBits = bits + photoRect.top() * stride + qsizetype(photoRect.left()) * 4;
+        std::atomic<int> fillsLeft = (canvasRows + s_bandRows - 1) / s_bandRows;
+        std::atomic<bool> prepared = false;
+        std::atomic<bool> earlyLogoFailed = false;
+        std::atomic<bool> earlyCaptionFailed = false;
+        std::atomic<bool> matchFailed = false;
+        int handedOn = 0;
+        bool decodedWhole = false;
+        {
+            PoolTasks preparing;
+            PoolTasks matching;
+            const auto drawEarly = [&] {
+                try {
+                    QPainter painter(&canvas);
+                    const RenderCanvas target{painter, output};
+                    earlyLogoFailed
+                        = !painter.isActive() || (drawsLogo && !drawLogo(*logo, target, layout, *recipe.logo, 1));
+                    earlyCaptionFailed = caption && !drawCaptionLayout(*caption, target, layout, recipe, 1);
+                } catch (const std::bad_alloc &) {
+                    earlyLogoFailed = true;
+                }
+            };
+            for (int first = 0; first < canvasRows; first += s_bandRows) {
+                preparing.start([&, first] {
+                    fillRows(bits, stride, canvasWidth, borderPixel, photoRect, first,
+                             std::min(canvasRows, first + s_bandRows));
+                    if (fillsLeft.fetch_sub(1) != 1)
+                        return;
+                    if (drawsEarly && (drawsLogo || caption))
+                        drawEarly();
+                    finished.report(0, photoRect.top());
+                    finished.report(photoRect.bottom() + 1, canvasRows);
+                    prepared.store(true, std::memory_order_release);
+                });
+            }
+            const auto handOn = [&](int rowCount) {
+                if (!prepared.load(std::memory_order_acquire))
+                    return; // handed on by a later call
+                while (handedOn < rowCount && (rowCount - handedOn >= chunkRows || rowCount == photoRect.height())) {
+                    const int first = handedOn;
+                    const int end = std::min(rowCount, first + chunkRows);
+                    handedOn = end;
+                    if (!matches) {
+                        finished.report(photoRect.top() + first, photoRect.top() + end);
+                        continue;
+                    }
+                    matching.start([&, first, end] {
+                        uchar *rows = photoBits + first * stride;
+                        const QImage source(rows, photoRect.width(), end - first, stride,
+                                            QImage::Format_RGBA8888_Premultiplied);
+                        QImage target(rows, photoRect.width(), end - first, stride,
+                                      QImage::Format_RGBA8888_Premultiplied);
+                        if (!ColorMatcher::convertInto(source, photo.profile, target, QPoint(0, 0), output))
+                            matchFailed = true;
+                        finished.report(photoRect.top() + first, photoRect.top() + end);
+                    });
+                }
+            };
+            decodedWhole = photo.decodeInto(photoBits, stride, handOn);
+            preparing.waitForDone();
+            if (decodedWhole)
+                handOn(photoRect.height());
+            matching.waitForDone();
+        }
+        if (!decodedWhole)
+            throw ImagePipelineError::decodingFailed();
+        if (matchFailed)
+            throw ImagePipelineError::renderingFailed();
+
+        if (drawsEarly) {
+            if (earlyLogoFailed)
+                throw ImagePipelineError::renderingFailed();
+            if (recipe.captionEnabled)
+                checkpoint(RenderCheckpoint::beforeCaption, stopToken, checkpointObserver);
+            if (earlyCaptionFailed)
+                throw ImagePipelineError::renderingFailed();
+        } else {
+            QPainter painter(&canvas);
+            if (!painter.isActive())
+                throw ImagePipelineError::renderingFailed();
+            const RenderCanvas target{painter, output};
+            if (drawsLogo && !drawLogo(*logo, target, layout, *recipe.logo, 1))
+                throw ImagePipelineError::renderingFailed();
+            if (recipe.captionEnabled) {
+                checkpoint(RenderCheckpoint::beforeCaption, stopToken, checkpointObserver);
+                if (caption && !drawCaptionLayout(*caption, target, layout, recipe, 1))
+                    throw ImagePipelineError::renderingFailed();
+            }
+        }
+        checkpoint(RenderCheckpoint::beforeImage, stopToken, checkpointObserver);
+        finished.releaseHeld();
+        abandonOnFailure.armed = false;
+        return PixelImage(std::move(canvas), output);
+    } catch (const std::bad_alloc &) {
+        throw ImagePipelineError::renderingFailed();
+    }
+}
+
 void ImageRenderer::validateRenderBounds(const PixelSize &originalSize, const RenderRecipe &recipe, double scale)
 {
     if (!std::isfinite(recipe.borderWidth))
@@ -312,13 +628,19 @@ qint64 ImageRenderer::finiteInteger(double value)
 
 ColorProfile ImageRenderer::outputColorSpace(const PixelImage &source, OutputColorProfile policy)
 {
+    return outputColorSpace(source.profile(), policy);
+}
+
+ColorProfile ImageRenderer::outputColorSpace(const std::optional<ColorProfile> &sourceProfile,
+                                             OutputColorProfile policy)
+{
     switch (policy) {
     case OutputColorProfile::sRGB:
         return ColorProfile::sRGB();
     case OutputColorProfile::displayP3:
         return ColorProfile::displayP3();
     case OutputColorProfile::preserveSource:
-        return source.profileOrSRGB();
+        return sourceProfile ? *sourceProfile : ColorProfile::sRGB();
     }
     return ColorProfile::sRGB();
 }
@@ -379,21 +701,12 @@ LayoutRect ImageRenderer::anchoredRect(QSizeF size, const LayoutRect &area, Capt
 bool ImageRenderer::drawLogo(const PixelImage &logo, const RenderCanvas &canvas, const RenderLayout &layout,
                              const LogoConfiguration &configuration, double scale)
 {
-    const double horizontalPadding = std::max(0.0, scale * configuration.horizontalPadding);
-    const double verticalPadding = std::max(0.0, scale * configuration.verticalPadding);
-    const LayoutRect area = captionArea(configuration.position, layout.imageRect, layout.canvasRect(),
-                                        horizontalPadding, verticalPadding);
-    if (!(area.width > 0) || !(area.height > 0) || logo.width() < 1 || logo.height() < 1)
+    const std::optional<LayoutRect> placed = logoRect(logo, layout, configuration, scale);
+    if (!placed)
         return true;
-
-    const double fullWidth = layout.imageRect.width * std::clamp(configuration.widthPercent, 1.0, 100.0) / 100.0;
-    const double fullHeight = fullWidth / (double(logo.width()) / double(logo.height()));
-    const double fit = std::min({1.0, area.width / fullWidth, area.height / fullHeight});
-    const double width = fullWidth * fit;
-    const double height = fullHeight * fit;
-    if (!(width >= 1) || !(height >= 1))
-        return true;
-    const LayoutRect rect = anchoredRect(QSizeF(width, height), area, configuration.position);
+    const LayoutRect &rect = *placed;
+    const double width = rect.width;
+    const double height = rect.height;
 
     // A logo much larger than its box is reduced first with an averaging filter (stretching alone
     // would skip pixels), and only what is drawn is colour-matched.
@@ -419,17 +732,7 @@ bool ImageRenderer::drawLogo(const PixelImage &logo, const RenderCanvas &canvas,
 bool ImageRenderer::drawCaption(const QString &text, const RenderCanvas &canvas, const RenderLayout &layout,
                                 const RenderRecipe &recipe, double scale)
 {
-    const CaptionLayout caption = CaptionLayout::make(text, layout, recipe, scale);
-    if (caption.isEmpty())
-        return true;
-    // The caption colour's own alpha is never used: the caption opacity takes its place.
-    const std::optional<QColor> color
-        = matchedColor(recipe.captionColor, std::clamp(recipe.captionOpacity, 0.0, 1.0), canvas.profile);
-    const std::optional<QColor> shadow = matchedColor(RGBAColor::black(), 0.55, canvas.profile);
-    if (!color || !shadow)
-        return false;
-    caption.draw(canvas.painter, layout.canvasSize, *color, *shadow, scale);
-    return true;
+    return drawCaptionLayout(CaptionLayout::make(text, layout, recipe, scale), canvas, layout, recipe, scale);
 }
 
 QFont ImageRenderer::captionFont(CaptionFont font, double size)

@@ -5,6 +5,7 @@
 #include "Imaging/RenderCanvas.h"
 #include "Imaging/RenderCheckpoint.h"
 #include "Imaging/RenderLayout.h"
+#include "Imaging/RenderRowSink.h"
 #include "Imaging/RenderSourceScale.h"
 #include "Models/CaptionAlignment.h"
 #include "Models/CaptionFont.h"
@@ -16,6 +17,7 @@
 #include "Models/RenderRecipe.h"
 #include "Platform/ColorProfile.h"
 #include "Platform/PixelImage.h"
+#include "Platform/StreamedDecode.h"
 
 #include <QFont>
 #include <QSizeF>
@@ -57,6 +59,19 @@ public:
                              RenderSourceScale sourceScale, std::stop_token stopToken = {},
                              const CheckpointObserver &checkpointObserver = {});
 
+    // The full-resolution render of a photo that decodes straight into the canvas: the pixels of
+    // render() of the same photo decoded, with `sink` told of the canvas and of its rows as they
+    // are finished (rows the logo or the caption may touch last), so that it can work on them
+    // while the rest decodes and is drawn. Where the photo lands on whole pixels, as at the
+    // export's scale, the rows are decoded in place and colour-matched in bands on the global
+    // pool; otherwise it is decoded first and drawn by render(). Throws render()'s errors in its
+    // order (fullResolution), then decodingFailed when the decode fails, then the errors of
+    // drawing the logo and the caption; every row has been reported when it returns normally.
+    static PixelImage renderStreamed(const StreamedDecode &photo, const PixelSize &originalSize,
+                                     const RenderRecipe &recipe, const PhotoMetadata &metadata,
+                                     const std::optional<PixelImage> &logo, RenderRowSink &sink,
+                                     std::stop_token stopToken = {}, const CheckpointObserver &checkpointObserver = {});
+
     // Throws ImagePipelineError invalidRenderRecipe for a non-finite border width, caption number
     // (also with the caption off) or number of a present logo (also switched off), a scale that is
     // not finite or ≤ 0, or a non-finite border in pixels; then unreasonableOutputDimensions with
@@ -72,6 +87,8 @@ public:
     // it has none). A preserved profile is not checked here: one that cannot hold RGBA (grey,
     // CMYK) makes the render fail with renderingFailed.
     static ColorProfile outputColorSpace(const PixelImage &source, OutputColorProfile policy);
+    // The same for a source in `sourceProfile` (none = sRGB).
+    static ColorProfile outputColorSpace(const std::optional<ColorProfile> &sourceProfile, OutputColorProfile policy);
 
     // The area in which a caption or a logo is placed (layout coordinates). Image positions: the
     // photo rectangle shrunk by `horizontalPadding` left and right and by `verticalPadding` top

@@ -168,6 +168,16 @@ XmpValues ImageSource::xmpValues() const
     return metadata().xmp;
 }
 
+std::optional<StreamedDecode> ImageSource::streamedDecode() const
+{
+    if (m_format != Format::jpeg || imageOrientationOrUp(metadata().orientation) != ImageOrientation::up)
+        return std::nullopt;
+    const std::optional<QSize> size = storedSize();
+    if (!size || size->isEmpty())
+        return std::nullopt;
+    return JpegDecoder::streamedDecode(m_bytes, *size);
+}
+
 std::optional<PixelImage> ImageSource::createOrientedImage(int maximumDimension) const
 {
     if (maximumDimension < 1)

@@ -5,6 +5,7 @@
 #include "Platform/ImageProperties.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/PixelImage.h"
+#include "Platform/StreamedDecode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,6 +62,12 @@ public:
     // unsupported coding, out of memory) or `maximumDimension` is below 1. Costs a full decode
     // except for JPEG, where libjpeg decodes reduced sizes directly.
     std::optional<PixelImage> createOrientedImage(int maximumDimension) const;
+
+    // The whole first image decoded straight into the caller's rows, the same pixels as
+    // createOrientedImage() at full size, for a JPEG file that is upright as stored and not CMYK;
+    // nullopt for any other file (decode it with createOrientedImage()). The result keeps the
+    // file's bytes and may outlive this object.
+    std::optional<StreamedDecode> streamedDecode() const;
 
 private:
     enum class Format { jpeg, png, tiff, heif, otherImage, none };

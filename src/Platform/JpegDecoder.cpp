@@ -95,25 +95,45 @@ bool readHeader(Decompressor &d)
     return !d.errors.truncated;
 }
 
-bool readPixels(Decompressor &d, QImage &image)
+// Rows `stride` bytes apart from `top`; `rowsDone`, when given, hears of every batch of rows.
+bool readRows(Decompressor &d, uchar *top, qsizetype stride, QSize size, const StreamedDecode::RowsDone *rowsDone)
 {
     if (setjmp(d.errors.jump))
         return false;
     jpeg_start_decompress(&d.info);
-    if (int(d.info.output_width) != image.width() || int(d.info.output_height) != image.height()
+    if (int(d.info.output_width) != size.width() || int(d.info.output_height) != size.height()
         || d.info.output_components != 4)
         return false;
     while (d.info.output_scanline < d.info.output_height) {
-        JSAMPROW rows[8];
-        const int count = qMin<int>(8, int(d.info.output_height - d.info.output_scanline));
+        JSAMPROW rows[16];
+        const int count = qMin<int>(16, int(d.info.output_height - d.info.output_scanline));
         for (int i = 0; i < count; ++i)
-            rows[i] = image.scanLine(int(d.info.output_scanline) + i);
+            rows[i] = top + (qsizetype(d.info.output_scanline) + i) * stride;
         jpeg_read_scanlines(&d.info, rows, JDIMENSION(count));
         if (d.errors.truncated)
             return false;
+        if (rowsDone)
+            (*rowsDone)(int(d.info.output_scanline));
     }
     jpeg_finish_decompress(&d.info);
     return !d.errors.truncated;
+}
+
+bool readPixels(Decompressor &d, QImage &image)
+{
+    return readRows(d, image.bits(), image.bytesPerLine(), image.size(), nullptr);
+}
+
+std::optional<ColorProfile> embeddedProfile(const Decompressor &d)
+{
+    if (!d.icc || d.iccLength == 0)
+        return std::nullopt;
+    return ColorProfile::fromIcc(QByteArray(reinterpret_cast<const char *>(d.icc), qsizetype(d.iccLength)));
+}
+
+bool isCmyk(const Decompressor &d)
+{
+    return d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
 }
 
 // libjpeg's fast reduced inverse DCTs; 3/8 and the like have no SIMD path and cost more than
@@ -182,7 +202,7 @@ std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, 
     if (stored != expectedSize || stored.isEmpty())
         return std::nullopt;
 
-    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    const bool cmyk = isCmyk(d);
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     d.info.scale_num = 1;
     d.info.scale_denom = unsigned(scaleDenominator(stored, maximumDimension));
@@ -193,9 +213,7 @@ std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, 
     if (image.isNull() || !readPixels(d, image))
         return std::nullopt;
 
-    std::optional<ColorProfile> profile;
-    if (d.icc && d.iccLength > 0)
-        profile = ColorProfile::fromIcc(QByteArray(reinterpret_cast<const char *>(d.icc), qsizetype(d.iccLength)));
+    std::optional<ColorProfile> profile = embeddedProfile(d);
     if (cmyk)
         profile = convertCmyk(image, d.info.saw_Adobe_marker, profile);
 
@@ -252,6 +270,39 @@ std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int m
 {
     try {
         return decodeBytes(bytes, expectedSize, maximumDimension);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<StreamedDecode> streamedDecode(const QByteArray &bytes, QSize expectedSize)
+{
+    try {
+        Decompressor d;
+        d.bytes = bytes;
+        if (bytes.isEmpty() || !readHeader(d) || isCmyk(d))
+            return std::nullopt;
+        const QSize stored(int(d.info.image_width), int(d.info.image_height));
+        if (stored != expectedSize || stored.isEmpty())
+            return std::nullopt;
+        StreamedDecode result;
+        result.size = stored;
+        result.profile = embeddedProfile(d);
+        // The bytes are shared, not copied; the decode reads its own header again (microseconds).
+        result.decodeInto
+            = [bytes, stored](uchar *topLeft, qsizetype stride, const StreamedDecode::RowsDone &rowsDone) {
+                  try {
+                      Decompressor decoding;
+                      decoding.bytes = bytes;
+                      if (!readHeader(decoding))
+                          return false;
+                      decoding.info.out_color_space = JCS_EXT_RGBA;
+                      return readRows(decoding, topLeft, stride, stored, rowsDone ? &rowsDone : nullptr);
+                  } catch (const std::bad_alloc &) {
+                      return false;
+                  }
+              };
+        return result;
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Platform/PixelImage.h"
+#include "Platform/StreamedDecode.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
 
@@ -21,5 +23,11 @@ std::optional<QSize> storedSize(QByteArrayView bytes);
 // size differs from `expectedSize`, when it is damaged or truncated, or when memory runs out.
 // Any thread; writes nothing to stderr.
 std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension);
+
+// The full-size decode of the RGB or grey JPEG file `bytes` into the caller's rows, decoding as
+// decode() does at full size (the same pixels); the bytes are kept by the result. nullopt for a
+// CMYK file (converted as a whole by decode()), or when the header cannot be read or declares a
+// size other than `expectedSize`. Any thread.
+std::optional<StreamedDecode> streamedDecode(const QByteArray &bytes, QSize expectedSize);
 
 } // namespace Tessary::JpegDecoder

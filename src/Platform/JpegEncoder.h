@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/ImageEncodingOptions.h"
+#include "Platform/JpegBandEncoder.h"
+#include "Platform/JpegEncodingJob.h"
 #include "Platform/PixelImage.h"
 
 #include <QByteArray>
@@ -11,21 +13,6 @@
 namespace Tessary {
 
 class OutputFile;
-
-// What one baseline JPEG is made of: RGBA rows (the fourth byte is skipped) and the markers.
-struct JpegEncodingJob
-{
-    const uchar *pixels = nullptr;
-    qsizetype stride = 0;
-    int width = 0;
-    int height = 0;
-    int quality = 90; // libjpeg's 1–100
-    bool fullChroma = false; // 4:4:4 instead of 4:2:0
-    // A restart marker after every MCU row even in one band (several bands always have them).
-    bool restartEveryMcuRow = false;
-    QByteArray app1; // written as one APP1 marker when not empty ("Exif\0\0" + block)
-    QByteArray icc; // written as APP2 ICC markers when not empty
-};
 
 // Baseline JPEG encoding, spread over horizontal bands on the global thread pool.
 //
@@ -47,8 +34,17 @@ public:
     // never show this. Throws ImageEncodingError.
     static void write(const PixelImage &image, OutputFile &file, const ImageEncodingOptions &options);
 
+    // The job of writing `image` (RGBA rows that must outlive the job) in `profile` as write()
+    // does. Throws ImageEncodingError when the EXIF block does not fit into its marker.
+    static JpegEncodingJob jobFor(const QImage &image, const ColorProfile &profile,
+                                  const ImageEncodingOptions &options);
+
     // Receives the file's bytes in order; returns false to stop (a write failed).
-    using Sink = std::function<bool(const char *data, qsizetype size)>;
+    using Sink = JpegBandEncoder::Sink;
+
+    // A sink writing to `file`'s buffered stream. Throws ImageEncodingError when the stream cannot
+    // be made.
+    static Sink fileSink(OutputFile &file);
 
     // Encodes `job` in at most `bands` bands (1 encodes on the calling thread). Returns false
     // with `message` set when libjpeg fails or the sink stops. Any thread; never throws.
@@ -59,7 +55,7 @@ public:
     static int bandCountFor(const JpegEncodingJob &job);
 
     // Rows of one MCU: 16 for 4:2:0, 8 for 4:4:4.
-    static int mcuRows(bool fullChroma) { return fullChroma ? 8 : 16; }
+    static int mcuRows(bool fullChroma) { return JpegBandEncoder::mcuRows(fullChroma); }
 };
 
 } // namespace Tessary
