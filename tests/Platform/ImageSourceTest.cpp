@@ -548,6 +548,68 @@ TEST_F(ImageSourceTest, SizeMetadataAndPixelsComeFromTheFileAsItWasReadOnce)
     }
 }
 
+// --- Decoding straight into the caller's rows -----------------------------------------------
+
+struct StreamedCase
+{
+    const char *name;
+    Format format;
+    int orientation; // 0: none recorded
+    bool cmyk; // a CMYK JPEG instead
+    bool streams;
+};
+
+class ImageSourceStreamedDecodeTest
+    : public ImageSourceTest
+    , public ::testing::WithParamInterface<StreamedCase>
+{ };
+
+// Only a file whose stored rows are the rows shown streams: the others decode whole and turn.
+TEST_P(ImageSourceStreamedDecodeTest, OnlyUprightRgbJpegsStreamTheirFullDecode)
+{
+    const StreamedCase c = GetParam();
+    FixtureOptions options;
+    options.orientation = c.orientation;
+    options.iccProfile = ColorProfile::displayP3().icc();
+    const QImage stored = makePhotographicImage(97, 61, 4);
+    if (c.cmyk) {
+        const uchar inks[4] = {30, 200, 0, 10};
+        ASSERT_TRUE(writeCmykJpeg(path("photo"), 97, 61, inks));
+    } else {
+        ASSERT_TRUE(writeFixture(c.format, path("photo"), stored, options));
+    }
+    std::optional<ImageSource> source = ImageSource::create(path("photo"));
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->createOrientedImage(97)) << "the fixture does not decode";
+
+    const std::optional<StreamedDecode> streamed = source->streamedDecode();
+    ASSERT_EQ(streamed.has_value(), c.streams);
+    if (!c.streams)
+        return;
+    ASSERT_TRUE(streamed->profile);
+    EXPECT_EQ(streamed->profile->icc(), ColorProfile::displayP3().icc());
+    ASSERT_EQ(streamed->size, QSize(97, 61));
+
+    // The decode keeps the file's bytes: the source may be gone by then.
+    const QImage expected = source->createOrientedImage(97)->image();
+    source.reset();
+    QImage bitmap(streamed->size, QImage::Format_RGBA8888_Premultiplied);
+    bitmap.fill(Qt::magenta);
+    ASSERT_TRUE(streamed->decodeInto(bitmap.bits(), bitmap.bytesPerLine(), {}));
+    EXPECT_TRUE(bitmap == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImageSourceStreamedDecodeTest,
+                         ::testing::Values(StreamedCase{"JpegWithoutOrientation", Format::jpeg, 0, false, true},
+                                           StreamedCase{"JpegUpright", Format::jpeg, 1, false, true},
+                                           StreamedCase{"JpegTurnedHalfway", Format::jpeg, 3, false, false},
+                                           StreamedCase{"JpegTurnedAQuarter", Format::jpeg, 6, false, false},
+                                           StreamedCase{"JpegInCmyk", Format::jpeg, 0, true, false},
+                                           StreamedCase{"Png", Format::png, 0, false, false}),
+                         [](const ::testing::TestParamInfo<StreamedCase> &param) {
+                             return std::string(param.param.name);
+                         });
+
 // --- Damaged files --------------------------------------------------------------------------
 
 TEST_F(ImageSourceTest, HeaderOnlyFilesDeclareTheirSizeButDoNotDecode)
