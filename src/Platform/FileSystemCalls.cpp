@@ -64,6 +64,11 @@ qint64 FileSystemCalls::systemWrite(int descriptor, const char *data, qint64 siz
     }
 }
 
+int FileSystemCalls::systemStartWriteback(int descriptor, qint64 offset, qint64 length)
+{
+    return resultOf(::sync_file_range(descriptor, offset, length, SYNC_FILE_RANGE_WRITE));
+}
+
 int FileSystemCalls::systemSyncData(int descriptor)
 {
     return resultOf(::fdatasync(descriptor));

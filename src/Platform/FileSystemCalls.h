@@ -19,6 +19,7 @@ struct FileSystemCalls
     using WriteCall = std::function<qint64(int descriptor, const char *data, qint64 size)>;
     using DescriptorCall = std::function<int(int descriptor)>;
     using DescriptorLinkCall = std::function<int(int descriptor, const QString &to)>;
+    using RangeCall = std::function<int(int descriptor, qint64 offset, qint64 length)>;
 
     // Moves `from` to `to` only if nothing is at `to` (renameat2 with RENAME_NOREPLACE): EEXIST
     // when something is; EINVAL where the volume cannot do it, ENOSYS where the kernel cannot.
@@ -41,6 +42,10 @@ struct FileSystemCalls
     // One write(2) (retried on EINTR): the number of bytes written, or the negated errno value
     // (ENOSPC on a full volume, EFBIG beyond the file size limit).
     WriteCall write = &FileSystemCalls::systemWrite;
+    // Starts writing a range of the file's data to the device without waiting for it
+    // (sync_file_range with SYNC_FILE_RANGE_WRITE), so that the flush of a file written in parts
+    // has less left to wait for. Only a hint: 0, or the negated errno value, which callers ignore.
+    RangeCall startWriteback = &FileSystemCalls::systemStartWriteback;
     // Flushes the file's data, and what is needed to read it back, to the device (fdatasync).
     DescriptorCall syncData = &FileSystemCalls::systemSyncData;
     // Flushes a folder's entries to the device (fsync on the opened folder), so that a name given
@@ -60,6 +65,7 @@ struct FileSystemCalls
     static bool systemExists(const QString &path);
     static int systemOpen(const QString &path, int flags);
     static qint64 systemWrite(int descriptor, const char *data, qint64 size);
+    static int systemStartWriteback(int descriptor, qint64 offset, qint64 length);
     static int systemSyncData(int descriptor);
     static int systemSyncFolder(const QString &path);
     static int systemLinkDescriptor(int descriptor, const QString &to);

@@ -9,6 +9,9 @@ namespace Tessary {
 namespace {
 
 constexpr size_t s_fileBufferBytes = 1 << 20;
+// Written data is sent on to the device in parts of at least this much while the rest is still
+// being encoded, so that the flush before the file is named waits only for the last part.
+constexpr qint64 s_writeBehindBytes = 1 << 20;
 
 } // namespace
 
@@ -49,7 +52,14 @@ void OutputFile::close(ImageFileFormat format)
 bool OutputFile::writeAll(const char *data, qint64 size)
 {
     m_writeError = m_calls.writeAll(m_descriptor, data, size);
-    return m_writeError == 0;
+    if (m_writeError != 0)
+        return false;
+    m_written += size;
+    if (m_written - m_writtenBack >= s_writeBehindBytes && m_calls.startWriteback) {
+        m_calls.startWriteback(m_descriptor, m_writtenBack, m_written - m_writtenBack);
+        m_writtenBack = m_written;
+    }
+    return true;
 }
 
 QString OutputFile::failureText(const QString &otherwise) const

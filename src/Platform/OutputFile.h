@@ -30,7 +30,8 @@ public:
     // Flushes the stream, if any; a late write error (a full disk) throws ImageEncodingError here.
     void close(ImageFileFormat format);
 
-    // All of `size` bytes, or false with writeError() set.
+    // All of `size` bytes, or false with writeError() set. Every megabyte or so written is handed
+    // on to the device at once (FileSystemCalls::startWriteback).
     bool writeAll(const char *data, qint64 size);
     // The errno value of the write that failed, or 0.
     int writeError() const { return m_writeError; }
@@ -46,6 +47,8 @@ private:
     const FileSystemCalls &m_calls;
     FILE *m_stream = nullptr;
     int m_writeError = 0;
+    qint64 m_written = 0; // from the descriptor's position when this object was made
+    qint64 m_writtenBack = 0; // handed to startWriteback up to here
 };
 
 } // namespace Tessary

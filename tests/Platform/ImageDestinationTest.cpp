@@ -523,3 +523,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DateCase> &dateCase) { return std::string(dateCase.param.name); });
 
 } // namespace
+
+TEST_F(ImageDestinationTest, ALargeFileIsHandedToTheDeviceInPartsWhileItIsWritten)
+{
+    const QString file = path(QStringLiteral("large.png"));
+    QList<std::pair<qint64, qint64>> ranges;
+    FileSystemCalls calls;
+    calls.startWriteback = [&ranges](int, qint64 offset, qint64 length) {
+        ranges.append({offset, length});
+        return 0;
+    };
+    ImageDestination::write(opaqueImage(2000, 1600), file, ImageFileFormat::png, {}, calls);
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 3 << 20);
+    ASSERT_FALSE(ranges.isEmpty());
+    qint64 next = 0;
+    for (const auto &[offset, length] : ranges) {
+        EXPECT_EQ(offset, next) << "parts follow each other from the start";
+        EXPECT_GE(length, 1 << 20);
+        next = offset + length;
+    }
+    EXPECT_LE(next, size);
+    EXPECT_GT(next, size - (2 << 20)) << "no more than the last part is left to the flush";
+}
