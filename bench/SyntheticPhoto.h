@@ -251,7 +251,9 @@ inline QImage makePhotographicImage(int width, int height, quint32 seed)
 
 // `image` as a baseline JPEG at `quality` (1–100), 4:2:0, with `exif` (the APP1 payload,
 // "Exif\0\0" first) when not empty. Empty on failure.
-inline QByteArray encodeJpeg(const RgbImage &image, int quality, const QByteArray &exif)
+// `restartRows`: a restart marker every so many MCU rows, as cameras and `cjpeg -restart` write
+// them (0: none).
+inline QByteArray encodeJpeg(const RgbImage &image, int quality, const QByteArray &exif, int restartRows = 0)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -267,6 +269,7 @@ inline QByteArray encodeJpeg(const RgbImage &image, int quality, const QByteArra
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.write_JFIF_header = FALSE;
+    info.restart_in_rows = restartRows;
     jpeg_start_compress(&info, TRUE);
     if (!exif.isEmpty())
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()),
@@ -283,9 +286,10 @@ inline QByteArray encodeJpeg(const RgbImage &image, int quality, const QByteArra
 }
 
 // Writes a photo-like JPEG of `width` × `height` to `path`; false when the file cannot be written.
-inline bool writePhotographicJpeg(const QString &path, int width, int height, int quality, quint32 seed)
+inline bool writePhotographicJpeg(const QString &path, int width, int height, int quality, quint32 seed,
+                                  int restartRows = 0)
 {
-    const QByteArray jpeg = encodeJpeg(makePhotographicRgb(width, height, seed), quality, cameraExif());
+    const QByteArray jpeg = encodeJpeg(makePhotographicRgb(width, height, seed), quality, cameraExif(), restartRows);
     QFile file(path);
     return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }

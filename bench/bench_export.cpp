@@ -4,6 +4,8 @@
 //   border filled and photo copied in, encoded with TurboJPEG alone, no drawing, written to disk;
 //   its bitmaps in huge pages as the product's, and again in small pages) and beside ImageMagick
 //   doing the same framing (border, caption, quality 90, 4:2:0);
+// - the same photo written with a restart marker after every MCU row (as cameras and
+//   `cjpeg -restart 1` write them), which decodes in bands at once, beside its own floor;
 // - to HEIC and PNG, beside ImageMagick writing the same;
 // - a batch of 20 such photos through the batch coordinator, one at a time and at the default
 //   concurrency;
@@ -42,6 +44,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +129,8 @@ struct Fixture
     QString sourceFolder;
     QString outputFolder;
     QList<ImportedPhoto> photos;
+    // The first photo again, with a restart marker after every MCU row.
+    std::optional<ImportedPhoto> restartPhoto;
     std::string magickEnvironment;
     QString caption;
     QString fontFile;
@@ -150,11 +155,15 @@ struct Fixture
                 return;
         }
         photos = loadSources(sourceFolder);
+        const QString restartPath = dir.filePath(QStringLiteral("RESTART_0001.jpg"));
+        if (!TessaryBench::writePhotographicJpeg(restartPath, photoWidth, photoHeight, photoQuality, 24, 1))
+            return;
+        restartPhoto = ImageLoader::loadBatchThumbnail(QUrl::fromLocalFile(restartPath));
         magickEnvironment = TessaryBench::writeImageMagickPolicy(magickFolder.toStdString());
         caption = MetadataTemplateExpander::expand(RenderRecipe::defaultRecipe().captionTemplate(),
                                                    photos.constFirst().metadata);
         fontFile = captionFontFile();
-        ready = photos.size() == batchSize;
+        ready = photos.size() == batchSize && restartPhoto;
     }
 
     const ImportedPhoto &photo() const { return photos.constFirst(); }
@@ -167,15 +176,16 @@ const Fixture &fixture()
     return instance;
 }
 
-void exportOnce(benchmark::State &state, ExportFormat format, const QString &name)
+void exportOnce(benchmark::State &state, ExportFormat format, const QString &name, bool restartMarkers = false)
 {
     const Fixture &f = fixture();
+    const ImportedPhoto &photo = restartMarkers ? *f.restartPhoto : f.photo();
     const QUrl destination = QUrl::fromLocalFile(f.output(name));
     const RenderRecipe &recipe = RenderRecipe::defaultRecipe();
     const ExportSettings settings{format, 0.9};
     for (auto _ : state) {
         try {
-            ImageExporter::exportImage(f.photo(), recipe, settings, destination, true);
+            ImageExporter::exportImage(photo, recipe, settings, destination, true);
         } catch (const std::exception &) {
             state.SkipWithError("the export failed");
             break;
@@ -186,6 +196,12 @@ void exportOnce(benchmark::State &state, ExportFormat format, const QString &nam
 void BM_ExportJpeg24MP(benchmark::State &state)
 {
     exportOnce(state, ExportFormat::jpeg, QStringLiteral("framed.jpg"));
+}
+
+// The same photo with restart markers: it decodes in bands at once.
+void BM_ExportJpeg24MP_RestartMarkers(benchmark::State &state)
+{
+    exportOnce(state, ExportFormat::jpeg, QStringLiteral("framed-restart.jpg"), true);
 }
 
 void BM_ExportHeic24MP(benchmark::State &state)
@@ -199,10 +215,10 @@ void BM_ExportPng24MP(benchmark::State &state)
 }
 
 // The floor; `hugePages` chooses how its two bitmaps are allocated.
-void floorOnce(benchmark::State &state, bool hugePages)
+void floorOnce(benchmark::State &state, bool hugePages, bool restartMarkers = false)
 {
     const Fixture &f = fixture();
-    const QString source = f.photo().url.toLocalFile();
+    const QString source = (restartMarkers ? *f.restartPhoto : f.photo()).url.toLocalFile();
     const QString destination = f.output(QStringLiteral("floor.jpg"));
     tjhandle decoder = tjInitDecompress();
     tjhandle encoder = tjInitCompress();
@@ -251,6 +267,12 @@ void floorOnce(benchmark::State &state, bool hugePages)
 void BM_ExportJpeg24MP_Floor(benchmark::State &state)
 {
     floorOnce(state, true);
+}
+
+// The floor of the photo with restart markers.
+void BM_ExportJpeg24MP_RestartMarkersFloor(benchmark::State &state)
+{
+    floorOnce(state, true, true);
 }
 
 // Its bitmaps in small pages, as operator new[] gives them: what the page faults of two fresh
@@ -538,6 +560,8 @@ void longRuns(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_ExportJpeg24MP)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_Floor)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_FloorSmallPages)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_RestartMarkers)->Apply(single);
+BENCHMARK(BM_ExportJpeg24MP_RestartMarkersFloor)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepDecode)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepRender)->Apply(single);
 BENCHMARK(BM_ExportJpeg24MP_StepEncode)->Apply(single);
@@ -582,6 +606,10 @@ int main(int argc, char **argv)
              Goal::atMost, 0.6},
             {"JPEG export / floor in small pages", timeOf("BM_ExportJpeg24MP"),
              timeOf("BM_ExportJpeg24MP_FloorSmallPages"), Goal::none, 0},
+            {"JPEG export, restart markers / one-core floor", timeOf("BM_ExportJpeg24MP_RestartMarkers"),
+             timeOf("BM_ExportJpeg24MP_RestartMarkersFloor"), Goal::atMost, 0.6},
+            {"JPEG export: restart markers / none", timeOf("BM_ExportJpeg24MP_RestartMarkers"),
+             timeOf("BM_ExportJpeg24MP"), Goal::none, 0},
             {"ImageMagick JPEG / JPEG export", timeOf("BM_ExportJpeg24MP_ImageMagick"), timeOf("BM_ExportJpeg24MP"),
              Goal::atLeast, 2.5},
             {"batch of 20: one at a time / " + std::to_string(defaultConcurrency) + " at once", timeOf(batch + "/1"),

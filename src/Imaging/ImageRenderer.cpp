@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace Tessary {
@@ -491,15 +492,35 @@ PixelImage ImageRenderer::renderStreamed(const StreamedDecode &photo, const Pixe
         const int chunkRows = streamedChunkRows(photoRect.width());
         uchar *photoBits = bits + photoRect.top() * stride + qsizetype(photoRect.left()) * 4;
         std::atomic<int> fillsLeft = (canvasRows + s_bandRows - 1) / s_bandRows;
-        std::atomic<bool> prepared = false;
         std::atomic<bool> earlyLogoFailed = false;
         std::atomic<bool> earlyCaptionFailed = false;
         std::atomic<bool> matchFailed = false;
-        int handedOn = 0;
+        std::mutex pendingMutex; // `prepared` and `pending`
+        bool prepared = false;
+        QList<std::pair<int, int>> pending; // rows of the photo decoded before the border was ready
         bool decodedWhole = false;
         {
             PoolTasks preparing;
             PoolTasks matching;
+            const auto handOn = [&](int first, int end) {
+                for (int from = first; from < end; from += chunkRows) {
+                    const int to = std::min(end, from + chunkRows);
+                    if (!matches) {
+                        finished.report(photoRect.top() + from, photoRect.top() + to);
+                        continue;
+                    }
+                    matching.start([&, from, to] {
+                        uchar *rows = photoBits + from * stride;
+                        const QImage source(rows, photoRect.width(), to - from, stride,
+                                            QImage::Format_RGBA8888_Premultiplied);
+                        QImage target(rows, photoRect.width(), to - from, stride,
+                                      QImage::Format_RGBA8888_Premultiplied);
+                        if (!ColorMatcher::convertInto(source, photo.profile, target, QPoint(0, 0), output))
+                            matchFailed = true;
+                        finished.report(photoRect.top() + from, photoRect.top() + to);
+                    });
+                }
+            };
             const auto drawEarly = [&] {
                 try {
                     QPainter painter(&canvas);
@@ -521,36 +542,28 @@ PixelImage ImageRenderer::renderStreamed(const StreamedDecode &photo, const Pixe
                         drawEarly();
                     finished.report(0, photoRect.top());
                     finished.report(photoRect.bottom() + 1, canvasRows);
-                    prepared.store(true, std::memory_order_release);
+                    QList<std::pair<int, int>> waiting;
+                    {
+                        const std::lock_guard lock(pendingMutex);
+                        prepared = true;
+                        waiting.swap(pending);
+                    }
+                    for (const auto &[from, to] : waiting)
+                        handOn(from, to);
                 });
             }
-            const auto handOn = [&](int rowCount) {
-                if (!prepared.load(std::memory_order_acquire))
-                    return; // handed on by a later call
-                while (handedOn < rowCount && (rowCount - handedOn >= chunkRows || rowCount == photoRect.height())) {
-                    const int first = handedOn;
-                    const int end = std::min(rowCount, first + chunkRows);
-                    handedOn = end;
-                    if (!matches) {
-                        finished.report(photoRect.top() + first, photoRect.top() + end);
-                        continue;
+            const auto rowsDone = [&](int first, int end) {
+                {
+                    const std::lock_guard lock(pendingMutex);
+                    if (!prepared) {
+                        pending.append({first, end});
+                        return;
                     }
-                    matching.start([&, first, end] {
-                        uchar *rows = photoBits + first * stride;
-                        const QImage source(rows, photoRect.width(), end - first, stride,
-                                            QImage::Format_RGBA8888_Premultiplied);
-                        QImage target(rows, photoRect.width(), end - first, stride,
-                                      QImage::Format_RGBA8888_Premultiplied);
-                        if (!ColorMatcher::convertInto(source, photo.profile, target, QPoint(0, 0), output))
-                            matchFailed = true;
-                        finished.report(photoRect.top() + first, photoRect.top() + end);
-                    });
                 }
+                handOn(first, end);
             };
-            decodedWhole = photo.decodeInto(photoBits, stride, handOn);
+            decodedWhole = photo.decodeInto(photoBits, stride, rowsDone);
             preparing.waitForDone();
-            if (decodedWhole)
-                handOn(photoRect.height());
             matching.waitForDone();
         }
         if (!decodedWhole)

@@ -2,10 +2,17 @@
 
 #include "Platform/ImageAllocator.h"
 #include "Platform/ImageTransforms.h"
+#include "Platform/PoolTasks.h"
 
+#include <QList>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -95,8 +102,24 @@ bool readHeader(Decompressor &d)
     return !d.errors.truncated;
 }
 
-// Rows `stride` bytes apart from `top`; `rowsDone`, when given, hears of every batch of rows.
-bool readRows(Decompressor &d, uchar *top, qsizetype stride, QSize size, const StreamedDecode::RowsDone *rowsDone)
+// Where decoded rows go: rows `keptFirst` to `keptEnd` of the decode to `top` onwards, `stride`
+// bytes apart; the others (a band's overlap with its neighbours) to the one `scratch` row.
+struct RowTarget
+{
+    uchar *top = nullptr;
+    qsizetype stride = 0;
+    int keptFirst = 0;
+    int keptEnd = 0;
+    uchar *scratch = nullptr;
+    // Told of every batch of kept rows (as rows of the whole image, from `reportedOffset`).
+    const StreamedDecode::RowsDone *rowsDone = nullptr;
+    int reportedOffset = 0;
+};
+
+// Hands on rows in batches of at least this many: each batch is work for another thread.
+constexpr int s_reportedRows = 64;
+
+bool readRows(Decompressor &d, QSize size, const RowTarget &target)
 {
     if (setjmp(d.errors.jump))
         return false;
@@ -104,16 +127,24 @@ bool readRows(Decompressor &d, uchar *top, qsizetype stride, QSize size, const S
     if (int(d.info.output_width) != size.width() || int(d.info.output_height) != size.height()
         || d.info.output_components != 4)
         return false;
+    int reported = target.keptFirst;
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW rows[16];
-        const int count = qMin<int>(16, int(d.info.output_height - d.info.output_scanline));
-        for (int i = 0; i < count; ++i)
-            rows[i] = top + (qsizetype(d.info.output_scanline) + i) * stride;
+        const int first = int(d.info.output_scanline);
+        const int count = qMin<int>(16, int(d.info.output_height) - first);
+        for (int i = 0; i < count; ++i) {
+            const int y = first + i;
+            rows[i] = y >= target.keptFirst && y < target.keptEnd ? target.top + (y - target.keptFirst) * target.stride
+                                                                  : target.scratch;
+        }
         jpeg_read_scanlines(&d.info, rows, JDIMENSION(count));
         if (d.errors.truncated)
             return false;
-        if (rowsDone)
-            (*rowsDone)(int(d.info.output_scanline));
+        const int done = qMin(int(d.info.output_scanline), target.keptEnd);
+        if (target.rowsDone && done > reported && (done - reported >= s_reportedRows || done == target.keptEnd)) {
+            (*target.rowsDone)(target.reportedOffset + reported, target.reportedOffset + done);
+            reported = done;
+        }
     }
     jpeg_finish_decompress(&d.info);
     return !d.errors.truncated;
@@ -121,7 +152,11 @@ bool readRows(Decompressor &d, uchar *top, qsizetype stride, QSize size, const S
 
 bool readPixels(Decompressor &d, QImage &image)
 {
-    return readRows(d, image.bits(), image.bytesPerLine(), image.size(), nullptr);
+    RowTarget target;
+    target.top = image.bits();
+    target.stride = image.bytesPerLine();
+    target.keptEnd = image.height();
+    return readRows(d, image.size(), target);
 }
 
 std::optional<ColorProfile> embeddedProfile(const Decompressor &d)
@@ -275,6 +310,218 @@ std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int m
     }
 }
 
+namespace {
+
+// A baseline file whose restart markers let it be decoded in bands of MCU rows at once: where its
+// scan's entropy-coded data starts and ends and where each restart marker is.
+struct RestartLayout
+{
+    qsizetype scanStart = 0; // just after the SOS segment
+    qsizetype scanEnd = 0; // at the EOI marker
+    qsizetype frameHeight = 0; // the SOF's two height bytes
+    QList<qsizetype> restarts; // each RSTn marker's 0xFF, in order
+    int interval = 0; // MCUs between two markers
+    int mcusPerRow = 0;
+    int mcuHeight = 0;
+    int mcuRowCount = 0;
+
+    qsizetype intervalCount() const { return restarts.size() + 1; }
+    // Whether MCU row `row` starts a restart interval (the end of the image counts).
+    bool startsInterval(int row) const { return row >= mcuRowCount || (qint64(row) * mcusPerRow) % interval == 0; }
+};
+
+// Bands pay from this many pixels on; below, one decode is quicker than handing out bands.
+constexpr qint64 s_bandedFromPixels = 1 << 20;
+
+std::optional<RestartLayout> restartLayout(QByteArrayView bytes, const Decompressor &d)
+{
+    const jpeg_decompress_struct &info = d.info;
+    if (info.restart_interval == 0 || info.progressive_mode || info.arith_code
+        || (info.comps_in_scan != info.num_components && info.num_components != 1)
+        || qint64(info.image_width) * info.image_height < s_bandedFromPixels)
+        return std::nullopt;
+
+    RestartLayout layout;
+    layout.interval = int(info.restart_interval);
+    const int mcuWidth = info.num_components == 1 ? 8 : 8 * info.max_h_samp_factor;
+    layout.mcuHeight = info.num_components == 1 ? 8 : 8 * info.max_v_samp_factor;
+    layout.mcusPerRow = int((info.image_width + unsigned(mcuWidth) - 1) / unsigned(mcuWidth));
+    layout.mcuRowCount = int((info.image_height + unsigned(layout.mcuHeight) - 1) / unsigned(layout.mcuHeight));
+
+    // The segments up to the scan: one frame header of the baseline kinds, one scan.
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype at = 2;
+    for (;;) {
+        if (at + 4 > size || data[at] != 0xFF)
+            return std::nullopt;
+        const uchar marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        const qsizetype length = (qsizetype(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || at + 2 + length > size)
+            return std::nullopt;
+        if (marker == 0xC0 || marker == 0xC1)
+            layout.frameHeight = at + 5;
+        else if (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return std::nullopt;
+        at += 2 + length;
+        if (marker == 0xDA)
+            break;
+    }
+    if (layout.frameHeight == 0)
+        return std::nullopt;
+    layout.scanStart = at;
+
+    // In entropy-coded data 0xFF is followed by 0 (a stuffed byte) or begins a marker.
+    while (true) {
+        const auto *next = static_cast<const uchar *>(std::memchr(data + at, 0xFF, size_t(size - at)));
+        if (!next || next + 1 >= data + size)
+            return std::nullopt; // no EOI
+        at = next - data;
+        const uchar marker = data[at + 1];
+        if (marker == 0x00 || marker == 0xFF) {
+            at += marker == 0x00 ? 2 : 1;
+        } else if (marker >= 0xD0 && marker <= 0xD7) {
+            if ((marker & 7) != layout.restarts.size() % 8)
+                return std::nullopt;
+            layout.restarts.append(at);
+            at += 2;
+        } else if (marker == 0xD9) {
+            layout.scanEnd = at;
+            break;
+        } else {
+            return std::nullopt; // a further scan, DNL: decoded whole
+        }
+    }
+    const qint64 mcus = qint64(layout.mcusPerRow) * layout.mcuRowCount;
+    if (layout.intervalCount() != (mcus + layout.interval - 1) / layout.interval)
+        return std::nullopt;
+    return layout;
+}
+
+// A band of MCU rows, and the rows around it decoded with it: fancy upsampling reads the chroma
+// of the neighbouring MCU rows, so each band is decoded with one MCU row more on either side
+// (more where restart intervals are longer than a row), and only its own rows are kept.
+struct DecodeBand
+{
+    int firstRow = 0; // MCU rows kept
+    int endRow = 0;
+    int decodedFirst = 0; // MCU rows decoded, each starting a restart interval
+    int decodedEnd = 0;
+};
+
+QList<DecodeBand> decodeBands(const RestartLayout &layout, int bandCount)
+{
+    QList<int> starts; // MCU rows that start an interval, and the end
+    for (int row = 0; row <= layout.mcuRowCount; ++row)
+        if (layout.startsInterval(row))
+            starts.append(row);
+    const int rowsPerBand = std::max(1, (layout.mcuRowCount + bandCount - 1) / bandCount);
+    QList<DecodeBand> bands;
+    int first = 0;
+    for (const int start : starts) {
+        if (start == 0 || (start - first < rowsPerBand && start < layout.mcuRowCount))
+            continue;
+        DecodeBand band;
+        band.firstRow = first;
+        band.endRow = start;
+        bands.append(band);
+        first = start;
+    }
+    for (DecodeBand &band : bands) {
+        const auto before = std::upper_bound(starts.begin(), starts.end(), std::max(0, band.firstRow - 1));
+        band.decodedFirst = *(before - 1);
+        band.decodedEnd
+            = *std::lower_bound(starts.begin(), starts.end(), std::min(layout.mcuRowCount, band.endRow + 1));
+    }
+    return bands;
+}
+
+// The band as a file of its own: the header told the band's height, the intervals of its rows with
+// their markers renumbered from RST0, EOI.
+QByteArray bandFile(QByteArrayView bytes, const RestartLayout &layout, const DecodeBand &band, int imageHeight)
+{
+    const qint64 firstMcu = qint64(band.decodedFirst) * layout.mcusPerRow;
+    const qint64 endMcu = qint64(band.decodedEnd) * layout.mcusPerRow;
+    const qsizetype firstInterval = qsizetype(firstMcu / layout.interval);
+    const qsizetype endInterval = qsizetype((endMcu + layout.interval - 1) / layout.interval);
+    const qsizetype from = firstInterval == 0 ? layout.scanStart : layout.restarts[firstInterval - 1] + 2;
+    const qsizetype to = endInterval >= layout.intervalCount() ? layout.scanEnd : layout.restarts[endInterval - 1];
+    const int height = std::min(imageHeight - band.decodedFirst * layout.mcuHeight,
+                                (band.decodedEnd - band.decodedFirst) * layout.mcuHeight);
+
+    QByteArray file(layout.scanStart + (to - from) + 2, Qt::Uninitialized);
+    char *out = file.data();
+    std::memcpy(out, bytes.data(), size_t(layout.scanStart));
+    out[layout.frameHeight] = char(height >> 8);
+    out[layout.frameHeight + 1] = char(height & 0xFF);
+    std::memcpy(out + layout.scanStart, bytes.data() + from, size_t(to - from));
+    const int shift = int(firstInterval % 8);
+    for (qsizetype i = firstInterval; i < endInterval - 1; ++i) {
+        const qsizetype marker = layout.scanStart + (layout.restarts[i] - from) + 1;
+        out[marker] = char(0xD0 + (int((uchar(out[marker]) - 0xD0)) - shift + 8) % 8);
+    }
+    out[file.size() - 2] = char(0xFF);
+    out[file.size() - 1] = char(0xD9);
+    return file;
+}
+
+bool decodeBandInto(QByteArrayView bytes, const RestartLayout &layout, const DecodeBand &band, QSize size,
+                    uchar *topLeft, qsizetype stride, const StreamedDecode::RowsDone &rowsDone)
+{
+    const QByteArray file = bandFile(bytes, layout, band, size.height());
+    Decompressor d;
+    d.bytes = file;
+    if (!readHeader(d))
+        return false;
+    d.info.out_color_space = JCS_EXT_RGBA;
+    const int decodedTop = band.decodedFirst * layout.mcuHeight;
+    const int keptTop = band.firstRow * layout.mcuHeight;
+    const int keptEnd = std::min(size.height(), band.endRow * layout.mcuHeight);
+    std::vector<uchar> scratch(size_t(size.width()) * 4);
+    RowTarget target;
+    target.top = topLeft + qsizetype(keptTop) * stride;
+    target.stride = stride;
+    target.keptFirst = keptTop - decodedTop;
+    target.keptEnd = keptEnd - decodedTop;
+    target.scratch = scratch.data();
+    target.rowsDone = rowsDone ? &rowsDone : nullptr;
+    target.reportedOffset = decodedTop;
+    const int decodedHeight = int(d.info.image_height);
+    return readRows(d, QSize(size.width(), decodedHeight), target);
+}
+
+// Every band decoded on the pool's threads and the calling thread at once.
+bool decodeInBands(QByteArrayView bytes, const RestartLayout &layout, QSize size, uchar *topLeft, qsizetype stride,
+                   const StreamedDecode::RowsDone &rowsDone)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount() + 1;
+    const QList<DecodeBand> bands = decodeBands(layout, 2 * threads);
+    std::atomic<qsizetype> next = 0;
+    std::atomic<bool> failed = false;
+    const auto work = [&] {
+        try {
+            for (qsizetype i = next++; i < bands.size() && !failed; i = next++)
+                if (!decodeBandInto(bytes, layout, bands[i], size, topLeft, stride, rowsDone))
+                    failed = true;
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+    };
+    {
+        PoolTasks helpers;
+        for (int i = 1; i < std::min<qsizetype>(threads, bands.size()); ++i)
+            helpers.start(work);
+        work();
+    }
+    return !failed;
+}
+
+} // namespace
+
 std::optional<StreamedDecode> streamedDecode(const QByteArray &bytes, QSize expectedSize)
 {
     try {
@@ -289,19 +536,27 @@ std::optional<StreamedDecode> streamedDecode(const QByteArray &bytes, QSize expe
         result.size = stored;
         result.profile = embeddedProfile(d);
         // The bytes are shared, not copied; the decode reads its own header again (microseconds).
-        result.decodeInto
-            = [bytes, stored](uchar *topLeft, qsizetype stride, const StreamedDecode::RowsDone &rowsDone) {
-                  try {
-                      Decompressor decoding;
-                      decoding.bytes = bytes;
-                      if (!readHeader(decoding))
-                          return false;
-                      decoding.info.out_color_space = JCS_EXT_RGBA;
-                      return readRows(decoding, topLeft, stride, stored, rowsDone ? &rowsDone : nullptr);
-                  } catch (const std::bad_alloc &) {
-                      return false;
-                  }
-              };
+        std::optional<RestartLayout> layout = restartLayout(bytes, d);
+        result.decodeInto = [bytes, stored, layout = std::move(layout)](uchar *topLeft, qsizetype stride,
+                                                                        const StreamedDecode::RowsDone &rowsDone) {
+            try {
+                if (layout)
+                    return decodeInBands(bytes, *layout, stored, topLeft, stride, rowsDone);
+                Decompressor decoding;
+                decoding.bytes = bytes;
+                if (!readHeader(decoding))
+                    return false;
+                decoding.info.out_color_space = JCS_EXT_RGBA;
+                RowTarget target;
+                target.top = topLeft;
+                target.stride = stride;
+                target.keptEnd = stored.height();
+                target.rowsDone = rowsDone ? &rowsDone : nullptr;
+                return readRows(decoding, stored, target);
+            } catch (const std::bad_alloc &) {
+                return false;
+            }
+        };
         return result;
     } catch (const std::bad_alloc &) {
         return std::nullopt;

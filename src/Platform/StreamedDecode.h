@@ -11,12 +11,14 @@
 namespace Tessary {
 
 // A full-size decode that writes its rows straight into a bitmap the caller owns (the canvas of
-// the drawing), row after row from the top, so that the caller can work on the rows done while the
-// rest decodes.
+// the drawing), so that the caller can work on the rows done while the rest decodes: row after row
+// from the top, or, for a file with restart markers at the starts of rows, in bands at once on the
+// global pool.
 struct StreamedDecode
 {
-    // Called on the decoding thread each time more rows from the top are complete: how many are.
-    using RowsDone = std::function<void(int rowCount)>;
+    // Rows `firstRow` to `endRow` are complete. Each row is reported once, in batches of some
+    // dozens of rows; from any thread, several at once.
+    using RowsDone = std::function<void(int firstRow, int endRow)>;
 
     QSize size; // upright: the rows are written as the image is shown
     std::optional<ColorProfile> profile; // the embedded one; none means sRGB

@@ -9,8 +9,13 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +67,17 @@ TEST(JpegDecoderTest, AProgressiveFileThatEndsEarlyIsRefusedBeforeItsCoefficient
 
 namespace {
 
-enum class Coding { baseline, progressive, grey };
+// The restart codings have restart markers that let the decode run in bands: after every MCU row,
+// every 7 MCUs (an interval that starts a row only every few rows), in 4:4:4 and in grey.
+enum class Coding {
+    baseline,
+    progressive,
+    grey,
+    restartEveryRow,
+    restartEverySevenMcus,
+    restartFullChroma,
+    restartGrey
+};
 
 // A JPEG of a photo-like picture, written by libjpeg (grey by Qt, which writes a Grayscale8 image
 // as one component).
@@ -79,7 +94,13 @@ QByteArray jpegFile(Coding coding, int width, int height, const QByteArray &icc 
     QTemporaryDir dir;
     FixtureOptions options;
     options.jpegProgressive = coding == Coding::progressive;
-    options.iccProfile = icc;
+    options.iccProfile = coding == Coding::restartGrey ? QByteArray() : icc;
+    options.jpegRestartRows
+        = coding == Coding::restartEveryRow || coding == Coding::restartFullChroma || coding == Coding::restartGrey ? 1
+                                                                                                                    : 0;
+    options.jpegRestartMcus = coding == Coding::restartEverySevenMcus ? 7 : 0;
+    options.jpegFullChroma = coding == Coding::restartFullChroma;
+    options.jpegGrey = coding == Coding::restartGrey;
     EXPECT_TRUE(writeJpeg(dir.filePath(QStringLiteral("a.jpg")), picture, options));
     return readBytes(dir.filePath(QStringLiteral("a.jpg")));
 }
@@ -120,7 +141,8 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
 {
     const StreamCase c = GetParam();
     const QByteArray bytes = jpegFile(c.coding, c.width, c.height, ColorProfile::displayP3().icc());
-    ASSERT_EQ(componentCount(bytes), c.coding == Coding::grey ? 1 : 3);
+    const bool grey = c.coding == Coding::grey || c.coding == Coding::restartGrey;
+    ASSERT_EQ(componentCount(bytes), grey ? 1 : 3);
     const QSize size(c.width, c.height);
     const std::optional<PixelImage> reference = JpegDecoder::decode(bytes, size, std::max(c.width, c.height));
     ASSERT_TRUE(reference);
@@ -129,7 +151,7 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
     const std::optional<StreamedDecode> streamed = JpegDecoder::streamedDecode(bytes, size);
     ASSERT_TRUE(streamed);
     EXPECT_EQ(streamed->size, size);
-    if (c.coding == Coding::grey) {
+    if (grey) {
         EXPECT_FALSE(streamed->profile);
     } else {
         ASSERT_TRUE(streamed->profile);
@@ -146,12 +168,23 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
         return std::memcmp(topLeft + y * stride, reference->image().constScanLine(y), size_t(rowBytes)) == 0;
     };
 
-    std::vector<int> reported;
+    // Bands of a file with restart markers report from several threads at once.
+    std::mutex reporting;
+    std::vector<int> reports(size_t(c.height), 0);
+    bool outsideThePicture = false;
     bool reportedBeforeWritten = false;
-    ASSERT_TRUE(streamed->decodeInto(topLeft, stride, [&](int rows) {
-        if (rows > 0 && rows <= c.height && !rowMatches(rows - 1))
-            reportedBeforeWritten = true;
-        reported.push_back(rows);
+    std::set<std::thread::id> threads;
+    ASSERT_TRUE(streamed->decodeInto(topLeft, stride, [&](int first, int end) {
+        const std::lock_guard lock(reporting);
+        threads.insert(std::this_thread::get_id());
+        for (int y = first; y < end; ++y) {
+            if (y < 0 || y >= c.height) {
+                outsideThePicture = true;
+                continue;
+            }
+            ++reports[size_t(y)];
+            reportedBeforeWritten = reportedBeforeWritten || !rowMatches(y);
+        }
     }));
 
     for (int y = 0; y < c.height; ++y) {
@@ -168,23 +201,28 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
             << "written outside the picture at row " << at / stride << ", byte " << at % stride;
     }
 
-    ASSERT_FALSE(reported.empty());
-    EXPECT_TRUE(std::adjacent_find(reported.begin(), reported.end(), std::greater_equal<int>()) == reported.end())
-        << "the row counts did not increase";
-    EXPECT_GT(reported.front(), 0);
-    EXPECT_EQ(reported.back(), c.height);
+    EXPECT_FALSE(outsideThePicture);
+    const bool banded = c.coding == Coding::restartEveryRow || c.coding == Coding::restartEverySevenMcus
+        || c.coding == Coding::restartFullChroma || c.coding == Coding::restartGrey;
+    if (QThreadPool::globalInstance()->maxThreadCount() > 1) {
+        EXPECT_EQ(threads.size() > 1, banded) << "bands decode at once, one scan without restarts on one thread";
+    }
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), 1), c.height) << "a row was not reported exactly once";
     EXPECT_FALSE(reportedBeforeWritten) << "a row was reported before its pixels were written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, JpegStreamedDecodeTest,
-                         ::testing::Values(StreamCase{"Baseline", Coding::baseline, 301, 203, 7, 5, 12},
-                                           StreamCase{"BaselineAtTheBitmapsCorner", Coding::baseline, 64, 37, 0, 0, 4},
-                                           StreamCase{"Progressive", Coding::progressive, 150, 97, 3, 2, 8},
-                                           StreamCase{"Grey", Coding::grey, 123, 77, 9, 1, 3},
-                                           StreamCase{"OneRow", Coding::baseline, 200, 1, 2, 3, 4}),
-                         [](const ::testing::TestParamInfo<StreamCase> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, JpegStreamedDecodeTest,
+    ::testing::Values(StreamCase{"Baseline", Coding::baseline, 301, 203, 7, 5, 12},
+                      StreamCase{"BaselineAtTheBitmapsCorner", Coding::baseline, 64, 37, 0, 0, 4},
+                      StreamCase{"Progressive", Coding::progressive, 150, 97, 3, 2, 8},
+                      StreamCase{"Grey", Coding::grey, 123, 77, 9, 1, 3},
+                      StreamCase{"OneRow", Coding::baseline, 200, 1, 2, 3, 4},
+                      StreamCase{"RestartEveryRowInBands", Coding::restartEveryRow, 1203, 901, 5, 3, 8},
+                      StreamCase{"RestartEverySevenMcusInBands", Coding::restartEverySevenMcus, 1210, 1000, 1, 1, 4},
+                      StreamCase{"RestartFullChromaInBands", Coding::restartFullChroma, 1024, 1030, 0, 2, 0},
+                      StreamCase{"RestartGreyInBands", Coding::restartGrey, 1100, 1001, 3, 0, 4}),
+    [](const ::testing::TestParamInfo<StreamCase> &param) { return std::string(param.param.name); });
 
 TEST(JpegStreamedDecodeRefusalTest, CmykWrongSizesAndUnreadableHeadersHaveNoStreamedDecode)
 {

@@ -144,7 +144,7 @@ QByteArray encodeHeic(const QImage &source, const FixtureOptions &options)
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options, int quality)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = image.convertToFormat(options.jpegGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     FileHandle file = openForWriting(path);
     if (!file)
         return false;
@@ -155,12 +155,18 @@ bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &o
     jpeg_stdio_dest(&info, file.get());
     info.image_width = JDIMENSION(rgb.width());
     info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = options.jpegGrey ? 1 : 3;
+    info.in_color_space = options.jpegGrey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     if (options.jpegProgressive)
         jpeg_simple_progression(&info);
+    info.restart_in_rows = options.jpegRestartRows;
+    info.restart_interval = unsigned(options.jpegRestartMcus);
+    if (options.jpegFullChroma) {
+        info.comp_info[0].h_samp_factor = 1;
+        info.comp_info[0].v_samp_factor = 1;
+    }
     jpeg_start_compress(&info, TRUE);
     if (options.orientation > 0) {
         const QByteArray app1 = QByteArray("Exif\0\0", 6) + exifBlock(options.orientation);

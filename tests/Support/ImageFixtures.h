@@ -28,6 +28,12 @@ struct FixtureOptions
     bool pngInterlaced = false;
     // JPEG only: progressive scans instead of one baseline scan.
     bool jpegProgressive = false;
+    // JPEG only: a restart marker every so many MCU rows, or every so many MCUs (0: none).
+    int jpegRestartRows = 0;
+    int jpegRestartMcus = 0;
+    // JPEG only: chroma at full resolution (4:4:4) instead of 4:2:0; one grey component.
+    bool jpegFullChroma = false;
+    bool jpegGrey = false;
 };
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options = {}, int quality = 92);
