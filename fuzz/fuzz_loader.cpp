@@ -1,8 +1,9 @@
-// libFuzzer target: arbitrary bytes through the photo loader's three decodes (sidebar image,
-// preview with metadata, full size). Built once per format (TESSARY_FUZZ_FORMAT); each build takes
-// only inputs that begin with its format's signature, so that its corpus grows around one decoder
-// and its metadata. A crash, a leak, an exception other than ImagePipelineError, an allocation
-// above libFuzzer's -malloc_limit_mb, a hang, or a broken size promise is a finding.
+// libFuzzer target: arbitrary bytes through the photo loader's decodes (sidebar image, preview
+// with metadata, full size, and full size straight into a bitmap as an export decodes it). Built
+// once per format (TESSARY_FUZZ_FORMAT); each build takes only inputs that begin with its format's
+// signature, so that its corpus grows around one decoder and its metadata. A crash, a leak, an
+// exception other than ImagePipelineError, an allocation above libFuzzer's -malloc_limit_mb, a
+// hang, or a broken size or pixel promise is a finding.
 #include "Imaging/ImageLoader.h"
 #include "Imaging/ImagePipelineError.h"
 #include "Platform/QuietMessages.h"
@@ -138,10 +139,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         recorded = photo.pixelSize;
     } catch (const ImagePipelineError &) { }
 
+    std::optional<PixelImage> full;
     try {
-        const PixelImage full = ImageLoader::loadFullResolution(url);
-        if (recorded && (full.width() != recorded->width || full.height() != recorded->height))
+        full = ImageLoader::loadFullResolution(url);
+        if (recorded && (full->width() != recorded->width || full->height() != recorded->height))
             broken("the full decode measures the size recorded at import");
+    } catch (const ImagePipelineError &) { }
+
+    // The export's decode straight into a bitmap (in bands for a file with restart markers).
+    try {
+        const std::optional<StreamedDecode> streamed = ImageLoader::openFullResolution(url).streamedDecode();
+        if (streamed) {
+            QImage rows(streamed->size, QImage::Format_RGBA8888_Premultiplied);
+            if (rows.isNull())
+                return 0;
+            const bool decoded = streamed->decodeInto(rows.bits(), rows.bytesPerLine(), {});
+            if (decoded && full) {
+                const QImage &expected = full->image();
+                if (expected.size() != rows.size())
+                    broken("the streamed decode has the size of the full decode");
+                for (int y = 0; y < rows.height(); ++y)
+                    if (std::memcmp(rows.constScanLine(y), expected.constScanLine(y), size_t(rows.width()) * 4) != 0)
+                        broken("the streamed decode gives the pixels of the full decode");
+            }
+        }
     } catch (const ImagePipelineError &) { }
     return 0;
 }

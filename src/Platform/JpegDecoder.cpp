@@ -360,6 +360,10 @@ std::optional<RestartLayout> restartLayout(QByteArrayView bytes, const Decompres
             ++at; // fill byte
             continue;
         }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2; // markers without a segment
+            continue;
+        }
         const qsizetype length = (qsizetype(data[at + 2]) << 8) | data[at + 3];
         if (length < 2 || at + 2 + length > size)
             return std::nullopt;
@@ -398,6 +402,12 @@ std::optional<RestartLayout> restartLayout(QByteArrayView bytes, const Decompres
     }
     const qint64 mcus = qint64(layout.mcusPerRow) * layout.mcuRowCount;
     if (layout.intervalCount() != (mcus + layout.interval - 1) / layout.interval)
+        return std::nullopt;
+    // Intervals longer than the image leave nothing to split.
+    int rowStarts = 0;
+    for (int row = 1; row < layout.mcuRowCount && rowStarts == 0; ++row)
+        rowStarts += layout.startsInterval(row) ? 1 : 0;
+    if (rowStarts == 0)
         return std::nullopt;
     return layout;
 }
