@@ -279,6 +279,31 @@ bool drawCaptionLayout(const CaptionLayout &caption, const RenderCanvas &canvas,
     return true;
 }
 
+// The bitmap of a render: throws renderingFailed when `output` cannot be held in RGBA or memory
+// runs out, CancellationError at the check after it.
+QImage makeCanvas(const RenderLayout &layout, const ColorProfile &output, const std::stop_token &stopToken,
+                  const ImageRenderer::CheckpointObserver &checkpointObserver)
+{
+    if (!ColorMatcher::canHoldRgba(output))
+        throw ImagePipelineError::renderingFailed();
+    QImage canvas
+        = ImageAllocator::allocate(static_cast<int>(layout.canvasSize.width),
+                                   static_cast<int>(layout.canvasSize.height), QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull())
+        throw ImagePipelineError::renderingFailed();
+    checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);
+    return canvas;
+}
+
+// The recipe's border colour in `output`; renderingFailed when it cannot be matched.
+QColor borderColor(const RenderRecipe &recipe, const ColorProfile &output)
+{
+    const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
+    if (!border)
+        throw ImagePipelineError::renderingFailed();
+    return *border;
+}
+
 // Hands the rows of a streamed canvas to its sink as they are finished, holding back the rows the
 // logo and the caption may still touch until they are drawn.
 class FinishedRows
@@ -372,21 +397,11 @@ PixelImage ImageRenderer::render(const PixelImage &source, const PixelSize &orig
         const RenderLayout layout = RenderLayout::calculate(originalSize, recipe, scale);
         const ColorProfile output = outputColorSpace(source, recipe.outputColorProfile);
 
-        if (!ColorMatcher::canHoldRgba(output))
-            throw ImagePipelineError::renderingFailed();
-        QImage canvas = ImageAllocator::allocate(static_cast<int>(layout.canvasSize.width),
-                                                 static_cast<int>(layout.canvasSize.height),
-                                                 QImage::Format_RGBA8888_Premultiplied);
-        if (canvas.isNull())
-            throw ImagePipelineError::renderingFailed();
-        checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);
-
+        QImage canvas = makeCanvas(layout, output, stopToken, checkpointObserver);
         // The border colour over the whole canvas. Drawn over a cleared canvas it leaves exactly the
         // colour (with its alpha), so one fill clears and paints: fresh memory is never left as is.
-        const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
-        if (!border)
-            throw ImagePipelineError::renderingFailed();
-        fillCanvas(canvas, *border);
+        const QColor border = borderColor(recipe, output);
+        fillCanvas(canvas, border);
 
         if (!drawPhoto(canvas, source, layout, output))
             throw ImagePipelineError::renderingFailed();
@@ -440,17 +455,8 @@ PixelImage ImageRenderer::renderStreamed(const StreamedDecode &photo, const Pixe
         }
 
         const ColorProfile output = outputColorSpace(photo.profile, recipe.outputColorProfile);
-        if (!ColorMatcher::canHoldRgba(output))
-            throw ImagePipelineError::renderingFailed();
-        QImage canvas = ImageAllocator::allocate(static_cast<int>(layout.canvasSize.width),
-                                                 static_cast<int>(layout.canvasSize.height),
-                                                 QImage::Format_RGBA8888_Premultiplied);
-        if (canvas.isNull())
-            throw ImagePipelineError::renderingFailed();
-        checkpoint(RenderCheckpoint::afterBitmap, stopToken, checkpointObserver);
-        const std::optional<QColor> border = matchedColor(recipe.borderColor, recipe.borderColor.alpha, output);
-        if (!border)
-            throw ImagePipelineError::renderingFailed();
+        QImage canvas = makeCanvas(layout, output, stopToken, checkpointObserver);
+        const QColor border = borderColor(recipe, output);
 
         // Laid out before the decode, so that only the rows they may touch wait for the drawing.
         const bool drawsLogo = recipe.logo && recipe.logo->isEnabled && logo && !logo->isNull();
@@ -485,7 +491,7 @@ PixelImage ImageRenderer::renderStreamed(const StreamedDecode &photo, const Pixe
         // the photo are handed on only once their margins are filled: each chunk of rows decoded is
         // then matched into the output profile on the pool, or is final at once when it needs no
         // matching.
-        const quint32 borderPixel = canvasPixel(canvas.format(), *border);
+        const quint32 borderPixel = canvasPixel(canvas.format(), border);
         const int canvasWidth = canvas.width();
         const int canvasRows = canvas.height();
         const bool matches = ColorMatcher::needsConversion(photo.profile, output);
