@@ -6,8 +6,8 @@ meets in real files: EXIF with every orientation the decoders handle, XMP and IP
 profiles, grey, CMYK, 16-bit, palette, interlaced, tiled and multi-page images. The output is
 checked in; run this again (it needs ImageMagick's /usr/bin/convert with HEIC support) only to
 change the seeds. Other files in the corpus are inputs the fuzzer found that once cost too much:
-they stay as regression seeds and are left alone here, as do the two megapixel JPEGs with restart
-markers (restart-every-*.jpg, written by libjpeg) that lead the export's decode into its bands.
+they stay as regression seeds and are left alone here, as do the two JPEGs with restart markers
+(restart-every-*.jpg, written by libjpeg) that lead the export's decode into its bands.
 """
 
 import ctypes

@@ -330,8 +330,9 @@ struct RestartLayout
     bool startsInterval(int row) const { return row >= mcuRowCount || (qint64(row) * mcusPerRow) % interval == 0; }
 };
 
-// Bands pay from this many pixels on; below, one decode is quicker than handing out bands.
-constexpr qint64 s_bandedFromPixels = 1 << 20;
+// Below this many pixels one decode is quicker than handing out bands. Exports stream only much
+// larger photos; smaller files decode in bands too, so that they can be tried cheaply.
+constexpr qint64 s_bandedFromPixels = 1 << 12;
 
 std::optional<RestartLayout> restartLayout(QByteArrayView bytes, const Decompressor &d)
 {
