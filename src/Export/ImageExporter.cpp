@@ -237,9 +237,10 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
     options.quality = settings.quality; // clamped by the encoder, and used for JPEG and HEIC only
     options.metadata = safeMetadata(photo.metadata);
 
-    const ImageSource source = ImageLoader::openFullResolution(photo.url);
+    // Let go once decoded: the file's bytes are not held while the canvas is encoded.
+    std::optional<ImageSource> source = ImageLoader::openFullResolution(photo.url);
     const std::optional<StreamedDecode> streamed
-        = streamableDecode(source, photo, recipe, settings, options, operations.streamFromPixels);
+        = streamableDecode(*source, photo, recipe, settings, options, operations.streamFromPixels);
     if (streamed) {
         std::optional<PixelImage> logo;
         try {
@@ -247,7 +248,7 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
         } catch (...) {
             // A photo that cannot be decoded fails as such before its logo is looked at.
             const std::exception_ptr logoFailure = std::current_exception();
-            ImageLoader::decodeFullResolution(source);
+            ImageLoader::decodeFullResolution(*source);
             std::rethrow_exception(logoFailure);
         }
         StreamedJpeg encoder(options, staged.descriptor(), operations.fileSystem);
@@ -263,7 +264,8 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
         PixelImage framed;
         {
             // The decode is let go before encoding: only one full-size bitmap is held from then on.
-            const PixelImage decoded = ImageLoader::decodeFullResolution(source);
+            const PixelImage decoded = ImageLoader::decodeFullResolution(*source);
+            source.reset();
             const std::optional<PixelImage> logo = operations.loadLogo(recipe.logo, stopToken);
             framed = ImageRenderer::render(decoded, photo.pixelSize, recipe, photo.metadata, logo,
                                            RenderSourceScale::fullResolution, stopToken);
