@@ -1,16 +1,14 @@
 #include "Platform/StagedFile.h"
 
-#include <QDir>
+#include "Platform/StaleFileSweep.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tessary {
 
@@ -45,20 +43,31 @@ StagedFile::StagedFile(const QString &destination, const QString &extension, Fil
     , m_extension(extension)
 {
     int descriptor = m_calls.open(QFileInfo(destination).path(), O_TMPFILE | O_RDWR);
-    if (descriptor == -EOPNOTSUPP || descriptor == -EISDIR) {
-        // No unnamed files on this volume or kernel: a hidden name, exclusively created.
-        const QString staged = FilePlacement::stagedPath(destination, extension);
-        descriptor = m_calls.open(staged, O_RDWR | O_CREAT | O_EXCL);
-        if (descriptor >= 0)
-            m_path = staged;
+    if (descriptor >= 0) {
+        // Marks the file as being written for removeStale; a volume without locks just cannot tell.
+        ::flock(descriptor, LOCK_EX | LOCK_NB);
+    } else if (descriptor == -EOPNOTSUPP || descriptor == -EISDIR) {
+        // No unnamed files on this volume or kernel: a hidden name, exclusively created. A sweep
+        // can only take it in the moment before it is marked; then another name.
+        constexpr int attempts = 3;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            const QString staged = FilePlacement::stagedPath(destination, extension);
+            descriptor = m_calls.open(staged, O_RDWR | O_CREAT | O_EXCL);
+            if (descriptor < 0)
+                break;
+            if (StaleFileSweep::markBeingWritten(descriptor)) {
+                m_path = staged;
+                break;
+            }
+            m_calls.close(descriptor);
+            descriptor = -ENOENT;
+        }
     }
     if (descriptor < 0) {
         m_error = -descriptor;
         return;
     }
     m_descriptor = descriptor;
-    // Marks the file as being written for removeStale; a volume without locks just cannot tell.
-    ::flock(m_descriptor, LOCK_EX | LOCK_NB);
 }
 
 StagedFile::~StagedFile()
@@ -127,28 +136,8 @@ bool StagedFile::isStagedName(const QString &name, const QStringList &extensions
 
 void StagedFile::removeStale(const QString &folder, const QStringList &extensions, const FileSystemCalls &calls)
 {
-    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
-    if (!directory)
-        return;
-    QList<QByteArray> candidates;
-    while (const dirent *entry = ::readdir(directory)) {
-        if (isStagedName(QFile::decodeName(entry->d_name), extensions))
-            candidates.append(QByteArray(entry->d_name));
-    }
-    const QDir folderDir(folder);
-    for (const QByteArray &name : std::as_const(candidates)) {
-        // Never through a link, never blocking on a pipe someone named so.
-        const int descriptor
-            = ::openat(::dirfd(directory), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        struct stat status;
-        // A writer holds the lock until its file has its final name or is gone.
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            calls.remove(folderDir.filePath(QFile::decodeName(name)));
-        ::close(descriptor);
-    }
-    ::closedir(directory);
+    StaleFileSweep::removeUnlocked(
+        folder, [&extensions](const QString &name) { return isStagedName(name, extensions); }, calls.remove);
 }
 
 } // namespace Tessary

@@ -2,6 +2,7 @@
 
 #include "Support/FileSystemFaults.h"
 #include "Support/ImageFixtures.h"
+#include "Support/LockHoldingChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Tessary;
 using namespace Tessary::Test;
@@ -367,36 +363,38 @@ TEST_F(StagedFileTest, OnlyStaleFilesOfExactlyTheStagedFormAreRemoved)
 TEST_F(StagedFileTest, AFileStagedByAnotherProcessStaysUntilThatProcessDies)
 {
     const QString staged = path(stagedName(QStringLiteral("jpg")));
-    const QByteArray stagedBytes = QFile::encodeName(staged);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only async-signal-safe calls here: a writer that holds its staged file and waits.
-        const int descriptor = ::open(stagedBytes.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
-            ::_exit(1);
-        const char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1)
-            ::_exit(1);
-        while (true)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool started = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (started) {
-        StagedFile::removeStale(m_dir.path(), s_extensions);
-        EXPECT_TRUE(QFileInfo::exists(staged)) << "removed while its writer lives";
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(started);
+    LockHoldingChild writer(staged);
+    ASSERT_TRUE(writer.started());
+    StagedFile::removeStale(m_dir.path(), s_extensions);
+    EXPECT_TRUE(QFileInfo::exists(staged)) << "removed while its writer lives";
+    writer.kill();
     StagedFile::removeStale(m_dir.path(), s_extensions);
     EXPECT_FALSE(QFileInfo::exists(staged)) << "left by a killed writer";
+}
+
+// A sweep by another job can take a new staged name in the moment before its writer has marked
+// it: the writer then stages under another name instead of writing into a file that has none.
+TEST_F(StagedFileTest, AStagedNameSweptBeforeItWasMarkedIsMadeAgain)
+{
+    QStringList opened;
+    FileSystemCalls calls;
+    calls.open = [&](const QString &openedPath, int flags) {
+        const int descriptor = refusingUnnamedFiles(EOPNOTSUPP)(openedPath, flags);
+        if ((flags & O_CREAT) != 0) {
+            opened.append(openedPath);
+            if (opened.size() == 1)
+                StagedFile::removeStale(m_dir.path(), s_extensions);
+        }
+        return descriptor;
+    };
+    StagedFile staged(path(QStringLiteral("framed.jpg")), QStringLiteral("jpg"), calls);
+    ASSERT_EQ(staged.error(), 0);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(staged.path(), opened[1]);
+    ASSERT_TRUE(writeThrough(staged, "framed"));
+    EXPECT_STREQ(resultName(staged.place(false)), "placed");
+    EXPECT_EQ(readBytes(path(QStringLiteral("framed.jpg"))), "framed");
+    EXPECT_EQ(names(), QStringList{QStringLiteral("framed.jpg")});
 }
 
 TEST_F(StagedFileTest, StagedNamesAreRecognisedExactly)
