@@ -16,7 +16,9 @@
 #include <QMutex>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +97,28 @@ QString displayNameOf(const QString &fileName)
     return dot > 0 ? fileName.left(dot) : fileName;
 }
 
+constexpr LogoImageDecoder::LogoFileType s_logoTypes[]
+    = {LogoImageDecoder::LogoFileType::png, LogoImageDecoder::LogoFileType::tiff, LogoImageDecoder::LogoFileType::pdf};
+
+// A name the store gives its copies: an upper-case UUID, "." and the extension of a logo type.
+bool isManagedFilename(const QString &name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString extension = name.mid(dot + 1);
+    using LogoImageDecoder::LogoFileType;
+    const bool logoExtension
+        = std::any_of(std::begin(s_logoTypes), std::end(s_logoTypes), [&extension](LogoFileType type) {
+              return LogoImageDecoder::filenameExtension(type) == extension;
+          });
+    if (!logoExtension)
+        return false;
+    const QString uuidText = name.left(dot);
+    const QUuid uuid = QUuid::fromString(uuidText);
+    return !uuid.isNull() && Json::uuidString(uuid) == uuidText;
+}
+
 // One plain name directly inside the folder: the guard against a reference pointing elsewhere.
 bool isSinglePathComponent(const QString &name)
 {
@@ -130,6 +154,9 @@ LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &ma
         throw FileOperationError(FileOperationError::Operation::createFolder, folder,
                                  FileOperationError::reasonForErrno(error));
     }
+    // Copies that an import left half-made when its process died go first: no recipe refers to
+    // them, and they take room.
+    DurableFileWrite::removeStale(folder, isManagedFilename);
     // Never replaces a file of the store, and gives the copy its name only once all of it is on
     // the disk: a full volume or a power loss leaves no short logo behind.
     const QString destination = QDir(folder).filePath(managedFilename);

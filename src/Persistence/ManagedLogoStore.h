@@ -13,8 +13,9 @@ namespace Tessary::ManagedLogoStore {
 
 // The program's own copies of imported logos: the folder "Logos" in the data folder, one file per
 // import named by a new upper-case UUID and the extension of its content ("png", "tiff" or
-// "pdf"). Files are only ever added: the store never deletes or overwrites one. Recipes refer to a
-// copy through a LogoAssetReference, which stays valid whatever happens to the file the user
+// "pdf"). Files are only ever added: the store never deletes or overwrites one; only the hidden
+// part-made copies that imports killed mid-way left behind go, at the next import. Recipes refer
+// to a copy through a LogoAssetReference, which stays valid whatever happens to the file the user
 // picked.
 //
 // Limits: a file to import holds at most 100,000,000 bytes; a logo measures 1…20,000 pixels a
@@ -31,7 +32,8 @@ inline constexpr qint64 drawingDimension = 4000;
 
 // Checks the file (a regular file within the size limit, a PNG, TIFF or PDF by content, decodable
 // within the limits), copies it into the managed folder under a new name (the folder is created
-// when missing) and returns the reference: the UUID of the name, the source's file name without
+// when missing; hidden copies that earlier imports left when their process died are removed
+// from it) and returns the reference: the UUID of the name, the source's file name without
 // its extension as display name, and the copy's file name.
 // Throws LogoAssetError; FileOperationError when the source cannot be inspected, the folder
 // cannot be made or the copy fails (a failed copy leaves no file, but may leave the new folder).

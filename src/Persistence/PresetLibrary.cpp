@@ -91,6 +91,10 @@ void standardWriteFile(const QString &path, const QByteArray &bytes)
     QString target = path;
     if (const QFileInfo item(path); item.isSymLink() && item.isFile())
         target = item.canonicalFilePath();
+    // What a write of this file left when its process died: a hidden copy that takes room.
+    const QFileInfo targetFile(target);
+    DurableFileWrite::removeStale(
+        targetFile.path(), [name = targetFile.fileName()](const QString &targetName) { return targetName == name; });
     const DurableFileWrite::Outcome outcome
         = DurableFileWrite::writeFile(target, bytes, DurableFileWrite::Placement::replace);
     if (!outcome.succeeded())

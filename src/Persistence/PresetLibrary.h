@@ -63,7 +63,8 @@ public:
         // Makes the folder and every missing folder above it; an existing folder is no error.
         std::function<void(const QString &path)> createFolder;
         // Replaces the file's content atomically and durably: a failed write leaves the old
-        // content whole.
+        // content whole. The real one first removes the hidden copies that writes of the file
+        // left beside it when their process died.
         std::function<void(const QString &path, const QByteArray &bytes)> writeFile;
         // Moves `from` to `to` without ever replacing anything at `to`: 0 when moved, else the
         // errno of the failure (EEXIST when `to` is taken, ENOENT when `from` is gone).

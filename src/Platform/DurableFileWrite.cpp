@@ -1,5 +1,7 @@
 #include "Platform/DurableFileWrite.h"
 
+#include "Platform/StaleFileSweep.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +26,31 @@ int resultOf(int returned)
     return returned == 0 ? 0 : errno;
 }
 
+constexpr qsizetype s_randomLength = 12;
+
 QString hiddenNameBeside(const QString &path)
 {
     const QFileInfo target(path);
-    const QString random = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString random = QUuid::createUuid().toString(QUuid::Id128).left(s_randomLength);
     return target.dir().filePath(u"."_s + target.fileName() + u'-' + random + u".tmp"_s);
+}
+
+// Marks the just-made file at `descriptor` as being written, for as long as the returned
+// descriptor (another one of the same open file, so the lock outlives the closing of the first)
+// stays open; -1 when it cannot be marked. `swept` tells that a sweep removed the file first.
+int markBeingWritten(int descriptor, bool *swept)
+{
+    *swept = false;
+    const int mark = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (mark >= 0)
+        *swept = !StaleFileSweep::markBeingWritten(mark);
+    return mark;
+}
+
+void releaseMark(int mark)
+{
+    if (mark >= 0)
+        ::close(mark);
 }
 
 // Writes everything, piece after piece; a write that takes no byte counts as a full volume.
@@ -53,15 +75,31 @@ int writeAll(const Calls &calls, int descriptor, const char *data, qint64 size)
 template<typename Fill>
 Outcome writeStaged(const QString &path, Placement placement, const Calls &calls, Fill fill)
 {
-    const QString staged = hiddenNameBeside(path);
+    QString staged;
     int descriptor = -1;
-    if (const int error = calls.create(staged, &descriptor); error != 0)
-        return {Step::create, error};
+    int mark = -1;
+    // A sweep can only take a new file in the moment before it is marked; then another name.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        staged = hiddenNameBeside(path);
+        if (const int error = calls.create(staged, &descriptor); error != 0)
+            return {Step::create, error};
+        bool swept = false;
+        mark = markBeingWritten(descriptor, &swept);
+        if (!swept)
+            break;
+        releaseMark(mark);
+        calls.close(descriptor);
+        if (attempt == attempts)
+            return {Step::create, ENOENT};
+    }
 
     const auto abandon = [&](Outcome outcome, bool open) {
         if (open)
             calls.close(descriptor);
+        // The name goes while the mark still says the file is being written.
         ::unlink(QFile::encodeName(staged).constData());
+        releaseMark(mark);
         return outcome;
     };
 
@@ -82,6 +120,7 @@ Outcome writeStaged(const QString &path, Placement placement, const Calls &calls
         return abandon({Step::close, error}, false);
     if (const int error = calls.place(staged, path, placement); error != 0)
         return abandon({Step::place, error}, false);
+    releaseMark(mark);
     if (const int error = calls.syncFolder(QFileInfo(path).path()); error != 0)
         return {Step::syncFolder, error};
     return {};
@@ -177,6 +216,33 @@ Outcome copyFile(const QString &sourcePath, const QString &path, Placement place
     });
     ::close(source);
     return outcome;
+}
+
+std::optional<QString> targetOfHiddenName(const QString &name)
+{
+    const QString suffix = u".tmp"_s;
+    // "." + target + "-" + the random digits + ".tmp"
+    const qsizetype targetLength = name.size() - 1 - 1 - s_randomLength - suffix.size();
+    if (targetLength < 1 || !name.startsWith(u'.') || !name.endsWith(suffix) || name.at(1 + targetLength) != u'-')
+        return std::nullopt;
+    const QStringView random = QStringView(name).mid(1 + targetLength + 1, s_randomLength);
+    for (const QChar character : random) {
+        const char16_t code = character.unicode();
+        if (!((code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f')))
+            return std::nullopt;
+    }
+    return name.mid(1, targetLength);
+}
+
+void removeStale(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+{
+    StaleFileSweep::removeUnlocked(
+        folder,
+        [&isTarget](const QString &name) {
+            const std::optional<QString> target = targetOfHiddenName(name);
+            return target && isTarget(*target);
+        },
+        [](const QString &path) { return resultOf(::unlink(QFile::encodeName(path).constData())); });
 }
 
 } // namespace Tessary::DurableFileWrite

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace Tessary::DurableFileWrite {
 
@@ -14,6 +15,10 @@ namespace Tessary::DurableFileWrite {
 // gets its final name; the folder is synced after that, so the name itself survives a power loss.
 // Any failure before the naming removes the hidden file and leaves the target as it was, byte for
 // byte. Any thread.
+//
+// While the hidden file has its name, the write holds an exclusive flock on it (see
+// StaleFileSweep), also after the file was closed; a process that dies while writing leaves its
+// hidden file unlocked, for removeStale.
 
 enum class Placement {
     // Atomically replaces whatever file is at the target (rename); the new file takes over the
@@ -81,5 +86,15 @@ Outcome writeFile(const QString &path, const QByteArray &bytes, Placement placem
 
 // Copies the regular file at `sourcePath` to `path`, in pieces (never whole in memory).
 Outcome copyFile(const QString &sourcePath, const QString &path, Placement placement, const Calls &calls = {});
+
+// The name of the target a hidden file of a write was made for: `name` is exactly "." + target +
+// "-" + 12 lower-case hexadecimal digits + ".tmp" (target not empty); none for any other name.
+std::optional<QString> targetOfHiddenName(const QString &name);
+
+// Removes the hidden files in `folder` that writes to targets accepted by `isTarget` (given the
+// target's file name) left behind when their process died: every regular file whose name has a
+// targetOfHiddenName and that no live write holds. Errors are ignored. Costs one reading of the
+// folder.
+void removeStale(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
 
 } // namespace Tessary::DurableFileWrite

@@ -25,6 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace Tessary;
 using namespace Tessary::Test;
 
@@ -253,6 +257,44 @@ TEST_F(ManagedLogoStoreTest, ACopyThatDoesNotFitLeavesNothingInTheStore)
     const LogoAssetReference reference = ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
     EXPECT_EQ(entries(managedPath()), QStringList{reference.managedFilename});
     EXPECT_EQ(readAll(QDir(managedPath()).filePath(reference.managedFilename)), readAll(source));
+}
+
+TEST_F(ManagedLogoStoreTest, AnImportRemovesThePartCopiesThatKilledImportsLeftAndNothingElse)
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QStringList stale{"." + uuid + ".png-0123456789ab.tmp", "." + uuid + ".tiff-0123456789ab.tmp",
+                            "." + uuid + ".pdf-0123456789ab.tmp"};
+    const QString held = "." + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".png-0123456789ab.tmp";
+    const QStringList kept{
+        uuid + ".png", // an earlier import's copy
+        "." + uuid.toLower() + ".png-0123456789ab.tmp",
+        "." + uuid + ".gif-0123456789ab.tmp",
+        "." + uuid + ".png.tmp",
+        uuid + ".png-0123456789ab.tmp",
+        ".{" + uuid + "}.png-0123456789ab.tmp",
+        ".presets.json-0123456789ab.tmp",
+        "." + uuid + ".png-0123456789ab.tmp.part",
+        "notes.txt",
+    };
+    ASSERT_TRUE(QDir().mkpath(managedPath()));
+    for (const QString &name : stale + kept)
+        ASSERT_TRUE(writeLogoBytes(QDir(managedPath()).filePath(name), "x")) << name.toStdString();
+    // Another import still writing its copy holds its file's lock.
+    const int holder = ::open(QFile::encodeName(QDir(managedPath()).filePath(held)).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    const QString source = sourcePath("logo.png");
+    ASSERT_TRUE(writeLogoPng(source, makeSolidImage(8, 8, brandRed)));
+    const LogoAssetReference reference = ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
+    ::close(holder);
+
+    QStringList expected = kept + QStringList{held, reference.managedFilename};
+    expected.sort();
+    QStringList left = entries(managedPath());
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(ManagedLogoStoreTest, WithoutAFolderGivenTheStoreIsInTheDataFolder)

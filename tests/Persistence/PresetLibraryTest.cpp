@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -585,6 +587,55 @@ TEST_F(PresetLibraryTest, ALinkToAPresetFileIsReadAndStaysALink)
     library->save("Added", PresetPayload());
     EXPECT_TRUE(QFileInfo(filePath()).isSymLink());
     EXPECT_EQ(namesInFile(m_dir.filePath("elsewhere.json")), QStringList({"Added", "Linked"}));
+}
+
+TEST_F(PresetLibraryTest, AWriteRemovesTheHiddenCopiesThatKilledWritesLeftAndNothingElse)
+{
+    writePresetFile(fileWithPresets({"Kept"}));
+    const QStringList stale{".presets.json-0123456789ab.tmp", ".presets.json-9f9f9f9f9f9f.tmp"};
+    const QString held = ".presets.json-cccccccccccc.tmp";
+    const QStringList kept{
+        ".presets.json.tmp",
+        "presets.json-0123456789ab.tmp",
+        ".presets.json-0123456789AB.tmp",
+        ".presets.json-0123456789ab.tmp.part",
+        ".presets.json.lock-0123456789ab.tmp",
+        "presets.json.lock",
+        "My presets.json",
+    };
+    for (const QString &name : stale + kept)
+        writeFile(QDir(folder()).filePath(name), "x");
+    // Another process still writing the file holds its hidden copy's lock.
+    const int holder = ::open(QFile::encodeName(QDir(folder()).filePath(held)).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    auto library = makeLibrary();
+    EXPECT_EQ(folderEntries().size(), stale.size() + kept.size() + 2) << "reading removes nothing";
+    library->save("Added", PresetPayload());
+    ::close(holder);
+
+    QStringList expected = kept + QStringList{held, "presets.json"};
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(namesInFile(filePath()), QStringList({"Added", "Kept"}));
+    EXPECT_EQ(readFile(QDir(folder()).filePath("My presets.json")), "x");
+}
+
+TEST_F(PresetLibraryTest, HiddenCopiesAreRemovedBesideTheFileALinkNames)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString elsewhere = m_dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    writeFile(QDir(elsewhere).filePath("mine.json"), fileWithPresets({"Linked"}));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath("mine.json"), filePath()));
+    writeFile(QDir(elsewhere).filePath(".mine.json-0123456789ab.tmp"), "x");
+    writeFile(QDir(elsewhere).filePath(".presets.json-0123456789ab.tmp"), "x");
+
+    makeLibrary()->save("Added", PresetPayload());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".presets.json-0123456789ab.tmp", "mine.json"}));
 }
 
 TEST_F(PresetLibraryTest, TwoLibrariesOnOneFileApplyEachChangeToWhatIsOnDisk)

@@ -2,6 +2,7 @@
 
 #include "Support/FileSizeLimit.h"
 #include "Support/ImageFixtures.h"
+#include "Support/LockHoldingChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tessary;
 using DurableFileWrite::Calls;
@@ -223,6 +228,147 @@ TEST_F(DurableFileWriteTest, AFileThatOutgrowsTheRoomLeftIsNeverNamed)
     EXPECT_EQ(outcome.step, Step::write);
     EXPECT_EQ(outcome.error, EFBIG);
     EXPECT_EQ(Tessary::Test::readBytes(path("presets.json")), old);
+    EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
+}
+
+// --- Hidden files left by writes that died ----------------------------------------------------
+
+bool isPresetFile(const QString &targetName)
+{
+    return targetName == "presets.json";
+}
+
+TEST_F(DurableFileWriteTest, HiddenNamesAreRecognisedWithTheirTarget)
+{
+    EXPECT_EQ(DurableFileWrite::targetOfHiddenName(".presets.json-0123456789ab.tmp"), "presets.json");
+    EXPECT_EQ(DurableFileWrite::targetOfHiddenName(".A-B.png-ffffffffffff.tmp"), "A-B.png");
+    EXPECT_EQ(DurableFileWrite::targetOfHiddenName(".x-000000000000.tmp"), "x");
+    for (const QString &name : QStringList{
+             ".presets.json.tmp",
+             "presets.json-0123456789ab.tmp",
+             ".presets.json-0123456789AB.tmp",
+             ".presets.json-0123456789a.tmp",
+             ".presets.json-0123456789abc.tmp",
+             ".presets.json_0123456789ab.tmp",
+             ".presets.json-0123456789ag.tmp",
+             ".presets.json-0123456789ab.TMP",
+             ".presets.json-0123456789ab.tmp.part",
+             ".-0123456789ab.tmp",
+             "presets.json",
+             "",
+         })
+        EXPECT_EQ(DurableFileWrite::targetOfHiddenName(name), std::nullopt) << name.toStdString();
+}
+
+TEST_F(DurableFileWriteTest, TheHiddenFileOfAWriteHasTheRecognisedName)
+{
+    QString hidden;
+    Calls calls;
+    calls.syncData = [&](int descriptor) {
+        const QStringList entries = folderEntries().filter(".tmp");
+        if (entries.size() == 1)
+            hidden = entries.front();
+        return Calls::systemSyncData(descriptor);
+    };
+    ASSERT_TRUE(DurableFileWrite::writeFile(path("presets.json"), "new", Placement::replace, calls).succeeded());
+    EXPECT_EQ(DurableFileWrite::targetOfHiddenName(hidden), "presets.json") << hidden.toStdString();
+}
+
+TEST_F(DurableFileWriteTest, OnlyUnheldHiddenFilesOfTheGivenTargetsAreRemoved)
+{
+    const QStringList stale{".presets.json-0123456789ab.tmp", ".presets.json-ffffffffffff.tmp"};
+    const QStringList kept{
+        ".presets.json.tmp",
+        "presets.json-0123456789ab.tmp",
+        ".presets.json-0123456789AB.tmp",
+        ".presets.json-0123456789a.tmp",
+        ".presets.json-0123456789ab.tmp.part",
+        ".settings.json-0123456789ab.tmp", // another target
+        "presets.json",
+        "My notes.txt",
+    };
+    for (const QString &name : stale + kept)
+        ASSERT_TRUE(Tessary::Test::writeBytes(path(name), "x")) << name.toStdString();
+    // The right form, but no regular file: a folder, and a link to a user's file elsewhere.
+    const QString folder = ".presets.json-aaaaaaaaaaaa.tmp";
+    ASSERT_TRUE(QDir().mkdir(path(folder)));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(Tessary::Test::writeBytes(elsewhere.filePath("theirs"), "theirs"));
+    const QString link = ".presets.json-bbbbbbbbbbbb.tmp";
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("theirs"), path(link)));
+    // Held through another descriptor, as a write in progress holds its file.
+    const QString held = ".presets.json-cccccccccccc.tmp";
+    const int holder = ::open(QFile::encodeName(path(held)).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    DurableFileWrite::removeStale(m_dir.path(), isPresetFile);
+    ::close(holder);
+
+    QStringList expected = kept + QStringList{folder, link, held};
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(Tessary::Test::readBytes(elsewhere.filePath("theirs")), "theirs");
+
+    // Nothing to do in a folder that cannot be read.
+    DurableFileWrite::removeStale(path("gone"), isPresetFile);
+}
+
+TEST_F(DurableFileWriteTest, AHiddenFileOfAnotherProcessStaysUntilThatProcessDies)
+{
+    const QString hidden = path(".presets.json-0123456789ab.tmp");
+    Tessary::Test::LockHoldingChild writer(hidden);
+    ASSERT_TRUE(writer.started());
+    DurableFileWrite::removeStale(m_dir.path(), isPresetFile);
+    EXPECT_TRUE(QFileInfo::exists(hidden)) << "removed while its writer lives";
+    writer.kill();
+    DurableFileWrite::removeStale(m_dir.path(), isPresetFile);
+    EXPECT_FALSE(QFileInfo::exists(hidden)) << "left by a killed writer";
+}
+
+// A sweep at any step of a write in progress, also after its file was closed and before it is
+// named, leaves that write alone.
+TEST_F(DurableFileWriteTest, ASweepDuringAWriteKeepsItsHiddenFile)
+{
+    const auto sweep = [this] { DurableFileWrite::removeStale(m_dir.path(), isPresetFile); };
+    Calls calls;
+    calls.write = [&](int descriptor, const char *data, qint64 size, qint64 *written) {
+        sweep();
+        return Calls::systemWrite(descriptor, data, size, written);
+    };
+    calls.syncData = [&](int descriptor) {
+        sweep();
+        return Calls::systemSyncData(descriptor);
+    };
+    calls.place = [&](const QString &from, const QString &to, Placement placement) {
+        sweep();
+        return Calls::systemPlace(from, to, placement);
+    };
+    const Outcome outcome = DurableFileWrite::writeFile(path("presets.json"), "new", Placement::replace, calls);
+    EXPECT_EQ(outcome.step, Step::none);
+    EXPECT_EQ(outcome.error, 0);
+    EXPECT_EQ(Tessary::Test::readBytes(path("presets.json")), "new");
+    EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
+}
+
+// A sweep can take a new hidden file in the moment before its write has marked it: the write
+// then starts again under another name instead of writing into a file that has none.
+TEST_F(DurableFileWriteTest, AFileSweptBeforeItWasMarkedIsMadeAgain)
+{
+    QStringList created;
+    Calls calls;
+    calls.create = [&](const QString &hidden, int *descriptor) {
+        const int error = Calls::systemCreate(hidden, descriptor);
+        created.append(QFileInfo(hidden).fileName());
+        if (created.size() == 1)
+            DurableFileWrite::removeStale(m_dir.path(), isPresetFile);
+        return error;
+    };
+    const Outcome outcome = DurableFileWrite::writeFile(path("presets.json"), "new", Placement::replace, calls);
+    EXPECT_TRUE(outcome.succeeded());
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_NE(created[0], created[1]);
+    EXPECT_EQ(Tessary::Test::readBytes(path("presets.json")), "new");
     EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
 }
 
