@@ -4,6 +4,7 @@
 // a pixel of its rectangle unscaled, so a copy is the plain way to the same pixels.
 #include "Imaging/Preview/PreviewRenderer.h"
 #include "Imaging/RenderLayout.h"
+#include "Platform/ImageTransforms.h"
 
 #include "CanvasFloor.h"
 #include "FloorComparison.h"
@@ -38,9 +39,11 @@ const ImportedPhoto &previewPhoto()
         result.metadata.cameraMake = QStringLiteral("Canon");
         result.metadata.cameraModel = QStringLiteral("EOS R5");
         result.metadata.lens = QStringLiteral("RF 50mm");
-        result.previewSource
-            = PixelImage(TessaryBench::makePhotographicImage(photoWidth, photoHeight, 7)
-                             .scaled(previewLongSide, previewLongSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // The loader's size (1600 × 1067): Qt's KeepAspectRatio truncates to 1066 rows, a size
+        // the product never stretches from.
+        const QSize size = ImageTransforms::boundedSize(QSize(photoWidth, photoHeight), previewLongSide);
+        result.previewSource = PixelImage(TessaryBench::makePhotographicImage(photoWidth, photoHeight, 7)
+                                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         return result;
     }();
     return photo;

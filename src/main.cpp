@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QImageReader>
 #include <QStringList>
 
 #include <chrono>
@@ -72,8 +71,6 @@ int main(int argc, char **argv)
         // An unknown option ends the process with the usage text, before any window opens.
         parser.process(application);
     }
-    // A legal photo of 200 megapixels needs some 800 MB; Qt's readers would refuse it.
-    QImageReader::setAllocationLimit(1024);
 
     int status = 0;
     bool allWorkEnded = true;
