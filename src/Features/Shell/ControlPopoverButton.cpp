@@ -7,7 +7,7 @@ namespace Tessary {
 
 ControlPopoverButton::ControlPopoverButton(const QString &title, const QString &systemImage,
                                            const ContentBuilder &content, QWidget *parent)
-    : QPushButton(parent)
+    : ElidingPushButton(parent)
     , m_title(title)
     , m_systemImage(systemImage)
 {

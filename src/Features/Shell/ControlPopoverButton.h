@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPushButton>
+#include "Shared/UI/ElidingPushButton.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,12 +10,12 @@ namespace Tessary {
 
 class AnchoredPopover;
 
-// A push button (a symbol, then its title) that opens its own popover beside it, towards the
-// leading side. A press toggles the popover; a click outside it or Escape closes it. The content
-// is built once, when the button is made, and lives as long as the button: closing keeps it (and
-// every edit made in it). Hidden or destroyed with its row, the button takes its popover along.
-// GUI thread only.
-class ControlPopoverButton : public QPushButton
+// A push button (a symbol, then its title, elided in a row too narrow for it) that opens its own
+// popover beside it, towards the leading side. A press toggles the popover; a click outside it or
+// Escape closes it. The content is built once, when the button is made, and lives as long as the
+// button: closing keeps it (and every edit made in it). Hidden or destroyed with its row, the
+// button takes its popover along. GUI thread only.
+class ControlPopoverButton : public ElidingPushButton
 {
     Q_OBJECT
 

@@ -92,7 +92,8 @@ void InspectorCards::buildFrameCard()
     for (BorderUnit unit : allBorderUnits())
         units.append({storedString(unit), static_cast<int>(unit)});
     m_unitPicker = new SegmentedPicker(tr("Measurement"), units);
-    m_unitPicker->setFixedWidth(unitPickerWidth);
+    // 142 wide where the row has room; a narrow column shrinks it first, before its label.
+    m_unitPicker->setMaximumWidth(unitPickerWidth);
     rows->addWidget(InspectorCard::labelledRow(tr("Measurement"), m_unitPicker, m_frameCard));
     connect(m_unitPicker, &SegmentedPicker::chosen, this,
             [this](int tag) { writeBorderUnit(static_cast<BorderUnit>(tag)); });

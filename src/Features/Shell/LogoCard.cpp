@@ -3,6 +3,8 @@
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/PositionPicker.h"
+#include "Shared/UI/ButtonRowLayout.h"
+#include "Shared/UI/ElidingPushButton.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
@@ -162,9 +164,9 @@ void LogoCard::showLogoRows()
             [this](CaptionPosition position) { writeLogoPosition(position); });
     rows->addWidget(InspectorCard::labelledRow(tr("Anchor"), m_anchor, m_logoRows, Qt::AlignRight));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_replace = new QPushButton(buttonText(tr("Replace…")), m_logoRows);
+    // In a narrow column the three share the row's width, eliding their titles if need be.
+    auto *buttons = new ButtonRowLayout;
+    m_replace = new ElidingPushButton(buttonText(tr("Replace…")), m_logoRows);
     m_replace->setAccessibleName(tr("Replace…"));
     connect(m_replace, &QPushButton::clicked, this, &LogoCard::importRequested);
     buttons->addWidget(m_replace);
@@ -177,10 +179,9 @@ void LogoCard::showLogoRows()
         },
         m_logoRows);
     buttons->addWidget(m_advanced);
-    m_remove = new QPushButton(tr("Remove"), m_logoRows);
+    m_remove = new ElidingPushButton(tr("Remove"), m_logoRows);
     connect(m_remove, &QPushButton::clicked, this, &LogoCard::removeRequested);
     buttons->addWidget(m_remove);
-    buttons->addStretch(1);
     rows->addLayout(buttons);
 
     contentLayout()->addWidget(m_logoRows);

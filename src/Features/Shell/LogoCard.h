@@ -24,7 +24,8 @@ class PositionPicker;
 // The inspector's last card, "Logo". Without a logo in the active recipe: a hint, "Import Logo…"
 // (importRequested) and a note on the formats. With one: "Show logo", the asset's name (elided in
 // the middle, the whole name as its tooltip), the "Anchor" menu, and "Replace…" (importRequested
-// again), "Advanced" (the logo's number settings in a popover) and "Remove" (removeRequested).
+// again), "Advanced" (the logo's number settings in a popover) and "Remove" (removeRequested),
+// one row centred in the card, which a narrow card shares out among them.
 //
 // The toggle and the anchor write the recipe's logo through the binding, one write each, and
 // write nothing while the recipe has no logo. The card keeps no recipe of its own: setRecipe

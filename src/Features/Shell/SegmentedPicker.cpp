@@ -1,9 +1,10 @@
 #include "Features/Shell/SegmentedPicker.h"
 
+#include "Shared/UI/ElidingPushButton.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPushButton>
 
 namespace Tessary {
 
@@ -18,7 +19,8 @@ SegmentedPicker::SegmentedPicker(const QString &label, const QList<Segment> &seg
     m_buttons = new QButtonGroup(this);
     m_buttons->setExclusive(false);
     for (const Segment &segment : segments) {
-        auto *button = new QPushButton(segment.title, this);
+        // A narrow row shrinks the segments, their titles elided if need be.
+        auto *button = new ElidingPushButton(segment.title, this);
         button->setCheckable(true);
         button->setAccessibleDescription(label);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

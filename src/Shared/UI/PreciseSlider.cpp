@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +68,9 @@ PreciseSlider::PreciseSlider(const QString &title, double value, ClosedRange ran
     m_field = new QLineEdit(this);
     m_field->setAccessibleName(title);
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_field->setFixedWidth(fieldWidth);
+    // 62 wide where the row has room; a narrow row shrinks it down to its widest number.
+    m_field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_field->setMaximumWidth(fieldWidth);
     m_field->setFont(monospacedDigitsFont(m_field->font()));
     m_titleLabel->setBuddy(m_field);
     layout->addWidget(m_field, 0, Qt::AlignVCenter);
@@ -236,6 +239,22 @@ void PreciseSlider::refresh()
     // A value set from outside leaves alone what the user is typing; the commit replaces it.
     if (!(m_field->hasFocus() && m_field->isModified()))
         m_field->setText(text);
+    m_field->setMinimumWidth(narrowestFieldWidth());
+}
+
+int PreciseSlider::narrowestFieldWidth() const
+{
+    // The field's frame and text margins, as QLineEdit counts them around one character of the
+    // widest kind, with its two pixels of inner margin at each side and a pixel for the cursor.
+    const QFontMetrics metrics = m_field->fontMetrics();
+    const int frame = m_field->minimumSizeHint().width() - metrics.maxWidth() + 2 * 2 + 1;
+    int widest = 0;
+    const ClosedRange ends = sliderRange();
+    for (double end : {ends.lower, ends.upper, m_value}) {
+        const QString shown = formattedDecimal(end * m_displayMultiplier, m_fractionDigits, locale());
+        widest = std::max(widest, metrics.horizontalAdvance(shown));
+    }
+    return std::min(fieldWidth, frame + widest);
 }
 
 void PreciseSlider::changeEvent(QEvent *event)

@@ -30,6 +30,10 @@ class AlwaysVisibleSlider;
 // valueEdited is emitted only when the result differs from the current value; the row shows the
 // result at once.
 //
+// The field is 62 wide and the suffix's column 24; where the row is too narrow for them, the
+// field gives way down to the room its widest number needs (the ends of the slider's range and
+// the value).
+//
 // The slider's range is `range` widened to the current value when that lies above it, so a value
 // above the nominal range (a converted border width) keeps its place at the trailing end.
 class PreciseSlider : public QWidget
@@ -89,6 +93,7 @@ private:
     void write(double value);
     void commitField();
     void refresh();
+    int narrowestFieldWidth() const;
 
     QString m_title;
     double m_value = 0;

@@ -6,9 +6,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -269,6 +272,37 @@ TEST_F(PreciseSliderTest, EmptySuffixKeepsItsColumn)
     row->show();
     EXPECT_EQ(row->suffixLabel()->width(), PreciseSlider::suffixWidth);
     EXPECT_EQ(row->field()->geometry().right() + 1 + PreciseSlider::spacing + PreciseSlider::suffixWidth, 400);
+}
+
+// A row narrower than its ideal width (the inspector's narrowest column): the field gives way,
+// never below the room of the widest number it can show, while the slider keeps its 70 and the
+// suffix its column; a value above the range widens that room.
+TEST_F(PreciseSliderTest, ANarrowRowShrinksTheFieldDownToItsWidestNumber)
+{
+    std::unique_ptr<PreciseSlider> row(makeRow(pixels, 120));
+    const auto roomFor = [&row](const QString &number) {
+        const int frame = 2 * row->field()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        return QFontMetrics(row->field()->font()).horizontalAdvance(number) + frame;
+    };
+    const auto showAtNarrowest = [&row] {
+        row->resize(row->minimumSizeHint().width(), row->sizeHint().height());
+        row->show();
+        QCoreApplication::processEvents();
+    };
+    showAtNarrowest();
+    EXPECT_LT(row->field()->width(), PreciseSlider::fieldWidth);
+    EXPECT_GE(row->field()->width(), roomFor("600"));
+    EXPECT_GE(row->slider()->width(), 70);
+    EXPECT_EQ(row->suffixLabel()->width(), PreciseSlider::suffixWidth);
+    EXPECT_LE(row->suffixLabel()->geometry().right(), row->rect().right());
+
+    row->setValue(1200);
+    showAtNarrowest();
+    EXPECT_GE(row->field()->width(), roomFor("1,200"));
+
+    row->resize(400, row->sizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->field()->width(), PreciseSlider::fieldWidth);
 }
 
 // ---- Programmatic updates -----------------------------------------------------------------------
