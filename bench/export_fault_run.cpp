@@ -1,14 +1,15 @@
 // The export under faults, with real files: a full volume, a folder that cannot be written, a
-// folder removed in the middle of a run, and a process killed at random moments. Each run checks
-// that no staged file is left and that no existing file changed, and prints its figures. Not a
-// benchmark: scripts/bench.sh does not run it.
+// folder removed in the middle of a run, and a process killed at random moments while its jobs
+// run. Each run checks that no staged file is left and that no existing file changed, and prints
+// its figures. Not a benchmark: scripts/bench.sh does not run it.
 //
 //   export_fault_run [--kills N]
 //
 // A full volume is a small tmpfs where the process may mount one (root, in a mount namespace of
 // its own), and the file size limit (RLIMIT_FSIZE, EFBIG) everywhere. A read-only folder is that
 // tmpfs mounted read-only, or a 0555 folder for a normal user. The program re-executes itself with
-// --child for the process that is killed; that mode is internal.
+// --child for the process that is killed, which tells on descriptor 3 when its first job starts
+// and when its jobs have ended; that mode is internal.
 #include "Batch/BatchExportCoordinator.h"
 #include "Export/ImageExporter.h"
 #include "Imaging/ImageLoader.h"
@@ -28,12 +29,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -91,9 +97,13 @@ struct RunFigures
     qint64 milliseconds = 0;
 };
 
-RunFigures runJobs(const QList<BatchExportJob> &jobs)
+// `firstJobStarted`, when given, is called once, as the first job starts.
+RunFigures runJobs(const QList<BatchExportJob> &jobs, const std::function<void()> &firstJobStarted = {})
 {
-    const BatchExportCoordinator::Operation operation = [](const BatchExportJob &job, std::stop_token token) {
+    std::once_flag started;
+    const BatchExportCoordinator::Operation operation = [&](const BatchExportJob &job, std::stop_token token) {
+        if (firstJobStarted)
+            std::call_once(started, firstJobStarted);
         ImageExporter::exportImage(job.photo, job.recipe, job.settings, job.destination, job.replaceExisting,
                                    std::move(token));
     };
@@ -332,14 +342,34 @@ void folderRemovedMidRun(const QList<ImportedPhoto> &photos, const QString &base
                .arg(stagedLeft(parent)));
 }
 
+// The child tells its parent through this descriptor how far it got: one byte as its first job
+// starts, another once every job has ended.
+constexpr int childReportDescriptor = 3;
+constexpr char firstJobStartedByte = 'S';
+constexpr char jobsEndedByte = 'E';
+
+void tellParent(char byte)
+{
+    while (::write(childReportDescriptor, &byte, 1) < 0 && errno == EINTR) { }
+}
+
 // The child: exports every photo of the source folder into the output folder.
 int runChild(const QString &sourceFolder, const QString &outputFolder, bool replaceExisting)
 {
-    const RunFigures figures = runJobs(jobsInto(loadSources(sourceFolder), outputFolder, replaceExisting));
+    const RunFigures figures = runJobs(jobsInto(loadSources(sourceFolder), outputFolder, replaceExisting),
+                                       [] { tellParent(firstJobStartedByte); });
+    tellParent(jobsEndedByte);
     return figures.failed == 0 ? 0 : 1;
 }
 
-pid_t spawnChild(const QString &sourceFolder, const QString &outputFolder, bool replaceExisting)
+// A child exporting into a folder, and the read end of what it reports.
+struct Child
+{
+    pid_t pid = -1;
+    int reports = -1;
+};
+
+Child spawnChild(const QString &sourceFolder, const QString &outputFolder, bool replaceExisting)
 {
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     const QByteArray source = QFile::encodeName(sourceFolder);
@@ -348,30 +378,100 @@ pid_t spawnChild(const QString &sourceFolder, const QString &outputFolder, bool 
     char *arguments[] = {
         const_cast<char *>(self.constData()),   const_cast<char *>(childFlag), const_cast<char *>(source.constData()),
         const_cast<char *>(output.constData()), const_cast<char *>(mode),      nullptr};
-    pid_t child = -1;
-    if (::posix_spawn(&child, self.constData(), nullptr, nullptr, arguments, environ) != 0)
-        return -1;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], childReportDescriptor);
+    Child child;
+    const bool spawned = ::posix_spawn(&child.pid, self.constData(), &actions, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    if (!spawned) {
+        ::close(pipe[0]);
+        return {};
+    }
+    child.reports = pipe[0];
     return child;
+}
+
+// What the child reported next: its byte, none when `timeoutMilliseconds` passed first (negative:
+// no limit), or ended when it can report nothing more (it exited or was killed).
+constexpr int noReport = 0;
+constexpr int ended = -1;
+
+int nextReport(const Child &child, int timeoutMilliseconds)
+{
+    if (child.reports < 0)
+        return ended;
+    pollfd ready{child.reports, POLLIN, 0};
+    int polled = 0;
+    do {
+        polled = ::poll(&ready, 1, timeoutMilliseconds);
+    } while (polled < 0 && errno == EINTR);
+    if (polled == 0)
+        return noReport;
+    char byte = 0;
+    return ::read(child.reports, &byte, 1) == 1 ? byte : ended;
+}
+
+void killChild(const Child &child)
+{
+    // Never kill(-1): a child that was never spawned has nothing to end.
+    if (child.pid <= 0)
+        return;
+    int status = 0;
+    ::kill(child.pid, SIGKILL);
+    ::waitpid(child.pid, &status, 0);
+}
+
+void endChild(Child &child)
+{
+    killChild(child);
+    if (child.reports >= 0)
+        ::close(child.reports);
+    child = {};
+}
+
+// Undisturbed runs of a mode as the killed runs meet it (half the outputs already there): how
+// long their jobs take from the first one's start to the end of the last, in milliseconds (the
+// shortest of three runs, so that a slow one does not aim kills past the end).
+qint64 jobsMilliseconds(const QList<ImportedPhoto> &photos, const QString &sourceFolder, const QString &base,
+                        bool replaceExisting)
+{
+    qint64 shortest = -1;
+    for (int run = 0; run < 3; ++run) {
+        const QString folder = QDir(base).filePath(
+            QStringLiteral("kill-probe-%1-%2").arg(replaceExisting ? "replace" : "keep").arg(run));
+        QDir().mkpath(folder);
+        writeExistingFiles(photos, folder);
+        Child child = spawnChild(sourceFolder, folder, replaceExisting);
+        if (nextReport(child, -1) == firstJobStartedByte) {
+            QElapsedTimer timer;
+            timer.start();
+            if (nextReport(child, -1) == jobsEndedByte && (shortest < 0 || timer.elapsed() < shortest))
+                shortest = timer.elapsed();
+        }
+        endChild(child);
+    }
+    return std::max<qint64>(shortest, 1);
 }
 
 void killedAtRandomMoments(const QList<ImportedPhoto> &photos, const QString &sourceFolder, const QString &base,
                            int kills)
 {
-    // How long an undisturbed run takes: the kills fall anywhere within it.
-    const QString probe = QDir(base).filePath("kill-probe");
-    QDir().mkpath(probe);
-    QElapsedTimer timer;
-    timer.start();
-    int status = 0;
-    const pid_t first = spawnChild(sourceFolder, probe, false);
-    ::waitpid(first, &status, 0);
-    const qint64 runMilliseconds = std::max<qint64>(timer.elapsed(), 50);
+    // Each mode on its own: where the outputs are kept, the jobs whose files are there end at once.
+    qint64 modeMilliseconds[2]
+        = {jobsMilliseconds(photos, sourceFolder, base, false), jobsMilliseconds(photos, sourceFolder, base, true)};
 
     int stagedAfterKill = 0;
     int stagedAfterNextExport = 0;
     int changed = 0;
     int incomplete = 0;
-    int finishedBeforeKill = 0;
+    int landedMidRun = 0;
+    int jobsEndedFirst = 0;
+    int neverStarted = 0;
     int exportedFiles = 0;
     QRandomGenerator random(20261219);
     for (int i = 0; i < kills; ++i) {
@@ -380,13 +480,31 @@ void killedAtRandomMoments(const QList<ImportedPhoto> &photos, const QString &so
         QDir().mkpath(folder);
         writeExistingFiles(photos, folder);
         const QMap<QString, QByteArray> before = snapshot(folder);
-        const pid_t child = spawnChild(sourceFolder, folder, replaceExisting);
-        std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(int(runMilliseconds))));
-        if (::waitpid(child, &status, WNOHANG) == child)
-            ++finishedBeforeKill;
-        else
-            ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        Child child = spawnChild(sourceFolder, folder, replaceExisting);
+        // The kill falls at a random moment after the first job has started, within the time the
+        // mode's jobs took undisturbed.
+        if (nextReport(child, -1) != firstJobStartedByte) {
+            ++neverStarted;
+        } else {
+            QElapsedTimer sinceFirstJob;
+            sinceFirstJob.start();
+            const int reported = nextReport(child, random.bounded(int(modeMilliseconds[replaceExisting])));
+            if (reported == noReport) {
+                killChild(child);
+                // Whatever it said before it died is in the pipe now.
+                if (nextReport(child, 0) == jobsEndedByte)
+                    ++jobsEndedFirst;
+                else
+                    ++landedMidRun;
+            } else {
+                ++jobsEndedFirst;
+                // A faster run than the probes met: later kills aim within its length.
+                if (reported == jobsEndedByte)
+                    modeMilliseconds[replaceExisting]
+                        = std::clamp<qint64>(sinceFirstJob.elapsed(), 1, modeMilliseconds[replaceExisting]);
+            }
+        }
+        endChild(child);
 
         stagedAfterKill += stagedLeft(folder);
         incomplete += incompleteOutputs(before, folder);
@@ -400,13 +518,18 @@ void killedAtRandomMoments(const QList<ImportedPhoto> &photos, const QString &so
         stagedAfterNextExport += stagedLeft(folder);
     }
     report("SIGKILL at random moments",
-           QStringLiteral("%1 kills within a %2 ms run of %3 jobs (%4 runs finished first), %5 complete exports "
-                          "found; %6 staged files left after the kills, %7 after the next export; %8 existing files "
-                          "changed; %9 incomplete outputs")
+           QStringLiteral("%1 kills, each at a random moment after the first of its %4 jobs started, within the "
+                          "jobs' length (%2 ms keeping files, %3 ms replacing): %5 landed mid-run, %6 came after the "
+                          "jobs ended, %7 runs ended before their first job; %8 complete exports found; %9 staged "
+                          "files left after the kills, %10 after the next export; %11 existing files changed; %12 "
+                          "incomplete outputs")
                .arg(kills)
-               .arg(runMilliseconds)
+               .arg(modeMilliseconds[false])
+               .arg(modeMilliseconds[true])
                .arg(photos.size())
-               .arg(finishedBeforeKill)
+               .arg(landedMidRun)
+               .arg(jobsEndedFirst)
+               .arg(neverStarted)
                .arg(exportedFiles)
                .arg(stagedAfterKill)
                .arg(stagedAfterNextExport)
