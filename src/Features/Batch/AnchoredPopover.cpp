@@ -46,7 +46,8 @@ AnchoredPopover::AnchoredPopover(QWidget *anchor)
 
 AnchoredPopover::~AnchoredPopover()
 {
-    setWatchingModals(false);
+    if (m_filteringApplication)
+        qApp->removeEventFilter(this);
 }
 
 void AnchoredPopover::setContentWidget(QWidget *content)
@@ -208,10 +209,22 @@ void AnchoredPopover::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        // An open drop-down list closes on the stroke's shortcut override, and Qt then hands the
+        // same stroke's press to this popover, now the topmost popup: that Escape was the list's.
+        if (m_escapeTakenAbove) {
+            m_escapeTakenAbove = false;
+            return;
+        }
         closeByUser();
         return;
     }
     QFrame::keyPressEvent(event);
+}
+
+void AnchoredPopover::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    updateApplicationFilter();
 }
 
 void AnchoredPopover::closeByUser()
@@ -230,6 +243,8 @@ void AnchoredPopover::closeByUser()
 void AnchoredPopover::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
+    m_escapeTakenAbove = false;
+    updateApplicationFilter();
     if (m_hidingOnPurpose || !m_open)
         return;
     // Qt closed the popup by itself: because a modal window is opening (which is registered only
@@ -271,6 +286,16 @@ void AnchoredPopover::resumeIfNoModal()
 
 bool AnchoredPopover::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isVisible()
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)
+        && QApplication::activePopupWidget() != this) {
+        // Seen before the popup above reacts (it may close at once, so the stroke's later
+        // deliveries see this popover on top).
+        m_escapeTakenAbove = true;
+    } else if (event->type() == QEvent::KeyRelease) {
+        // The stroke is over, whoever took its press.
+        m_escapeTakenAbove = false;
+    }
     if (watched == m_anchor && event->type() == QEvent::Hide && m_open) {
         // Nothing left to hang from: the popover goes with its anchor.
         setOpen(false);
@@ -299,7 +324,17 @@ void AnchoredPopover::setWatchingModals(bool watching)
     if (watching == m_watchingModals)
         return;
     m_watchingModals = watching;
-    if (watching)
+    updateApplicationFilter();
+}
+
+void AnchoredPopover::updateApplicationFilter()
+{
+    // While shown: the keys that reach the popups above this one. While paused: the modal windows.
+    const bool filtering = isVisible() || m_watchingModals;
+    if (filtering == m_filteringApplication)
+        return;
+    m_filteringApplication = filtering;
+    if (filtering)
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);

@@ -17,7 +17,8 @@ namespace Tessary {
 //
 // Open state: isOpen() is the binding value of the window's "is showing" flag. setOpen() shows or
 // hides it and emits openChanged when the value changes; a click outside the popover or Escape
-// closes it and emits openChanged(false) as well.
+// closes it and emits openChanged(false) as well. Escape in a popup of the content (an open
+// drop-down list) closes only that popup; the next Escape closes the popover.
 //
 // The anchor: a press on the anchor that closes the popover is not passed on to the anchor, so a
 // button that toggles the popover closes it instead of opening it again at once. When the anchor
@@ -77,6 +78,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,6 +92,7 @@ private:
     void judgeUnrequestedHide();
     void resumeIfNoModal();
     void setWatchingModals(bool watching);
+    void updateApplicationFilter();
     static bool modalWindowIsUp();
 
     QPointer<QWidget> m_anchor;
@@ -101,6 +104,9 @@ private:
     bool m_hidingOnPurpose = false;
     bool m_pausedForModal = false;
     bool m_watchingModals = false;
+    bool m_filteringApplication = false;
+    // Set while a key stroke that a popup above this one took as its Escape is still going on.
+    bool m_escapeTakenAbove = false;
 };
 
 } // namespace Tessary

@@ -13,10 +13,13 @@
 #include "Features/Shell/PreviewPane.h"
 #include "Platform/CancellationError.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,38 @@ TEST_F(ExportFlowWindowTest, ToolbarCarriesTheExportButtonAfterTheAddMenu)
     QApplication::setActiveWindow(view.get());
     QTest::keyClick(view.get(), Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->exportFlow()->isShowingExportOptions(); }));
+}
+
+TEST_F(ExportFlowWindowTest, EscapeInTheOpenFormatListClosesTheListThenTheOptions)
+{
+    auto view = makeView();
+    ASSERT_TRUE(Support::importAndWait(*view, {process.file("a.jpg")}));
+    QTest::mouseClick(exportButton(*view), Qt::LeftButton);
+    ASSERT_TRUE(view->exportFlow()->isShowingExportOptions());
+    QComboBox *format = nullptr;
+    for (QComboBox *picker : view->exportFlow()->optionsView()->findChildren<QComboBox *>()) {
+        if (picker->accessibleName() == QStringLiteral("Format"))
+            format = picker;
+    }
+    ASSERT_NE(format, nullptr);
+    format->showPopup();
+    QWidget *list = format->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+
+    // As a user's key arrives: at the window that has the keyboard.
+    const auto pressEscape = [] {
+        QWindow *focused = QGuiApplication::focusWindow();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        Support::drainPostedEvents();
+    };
+    pressEscape();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(view->exportFlow()->isShowingExportOptions());
+    EXPECT_TRUE(view->exportFlow()->optionsView()->isVisible());
+    pressEscape();
+    EXPECT_FALSE(view->exportFlow()->isShowingExportOptions());
+    EXPECT_FALSE(view->exportFlow()->optionsView()->isVisible());
 }
 
 TEST_F(ExportFlowWindowTest, RunShowsTheProgressCardInThePaneAndEndsInTheReport)

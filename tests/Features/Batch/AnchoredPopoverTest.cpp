@@ -1,6 +1,8 @@
 #include "Features/Batch/AnchoredPopover.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +162,45 @@ TEST(AnchoredPopoverTest, EscapeClosesIt)
     settle();
     EXPECT_FALSE(w.popover->isOpen());
     EXPECT_FALSE(w.popover->isVisible());
+}
+
+// Keys as a user's arrive: at the window that has the keyboard, which Qt hands to the topmost
+// popup. A key sent straight to the list widget would skip the route on which the fault lies.
+void typeIntoFocusWindow(Qt::Key key)
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, key);
+    settle();
+}
+
+TEST(AnchoredPopoverTest, EscapeInAnOpenDropDownListClosesOnlyTheList)
+{
+    PopoverWindow w;
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("TIFF")});
+    w.popover->setContentWidget(combo);
+    w.popover->setOpen(true);
+    ASSERT_TRUE(w.popover->isVisible());
+    QSignalSpy changes(w.popover, &AnchoredPopover::openChanged);
+    for (int round = 0; round < 2; ++round) {
+        combo->showPopup();
+        settle();
+        QWidget *list = combo->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        typeIntoFocusWindow(Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible()) << round;
+        EXPECT_TRUE(w.popover->isOpen()) << round;
+        EXPECT_TRUE(w.popover->isVisible()) << round;
+        EXPECT_EQ(changes.count(), 0) << round;
+        EXPECT_EQ(combo->currentText(), QStringLiteral("JPEG")) << round;
+    }
+    // With the list closed, Escape is the popover's again.
+    typeIntoFocusWindow(Qt::Key_Escape);
+    EXPECT_FALSE(w.popover->isOpen());
+    EXPECT_FALSE(w.popover->isVisible());
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_FALSE(changes.at(0).at(0).toBool());
 }
 
 TEST(AnchoredPopoverTest, ItsAnchorsShortcutClosesItWhileOpen)
