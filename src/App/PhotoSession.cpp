@@ -7,7 +7,6 @@
 #include "Platform/NaturalOrder.h"
 #include "Shared/UserFacingError.h"
 
-#include <QPointer>
 #include <QPromise>
 
 #include <algorithm>
@@ -33,8 +32,8 @@ void sortByFilename(QList<BatchExportFailure> &failures)
 
 } // namespace
 
-// One accepted import, shared by its background steps and the GUI thread's continuations. Only
-// the GUI thread touches it once the scan has been handed over.
+// One accepted import, kept by the GUI thread's continuations of its background steps: it goes
+// with them when the session goes first, which cancels the import's future.
 struct PhotoSession::ImportRun
 {
     QPromise<ImportOutcome> promise;
@@ -57,15 +56,11 @@ PhotoSession::PhotoSession(SandboxAccessBroker &accessBroker, ScanOperation scan
     , m_accessBroker(accessBroker)
     , m_scan(std::move(scan))
     , m_load(std::move(load))
-    , m_handOff(this)
 { }
 
-PhotoSession::~PhotoSession()
-{
-    // A quit or a closed window must not leave an import running on for minutes unseen: the pool,
-    // going with the session, stops the scan and the load.
-    m_handOff.close();
-}
+// A quit or a closed window must not leave an import running on for minutes unseen: the pool,
+// going with the session, stops the scan and the load.
+PhotoSession::~PhotoSession() = default;
 
 std::optional<ImportedPhoto> PhotoSession::selectedPhoto() const
 {
@@ -177,19 +172,12 @@ QFuture<ImportOutcome> PhotoSession::importPhotos(const QList<QUrl> &roots)
     const auto run = std::make_shared<ImportRun>();
     run->promise.start();
     QFuture<ImportOutcome> future = run->promise.future();
-    m_pool.start([scan = m_scan, roots, run, handOff = m_handOff, stopToken = m_pool.stopToken(),
-                  context = QPointer<PhotoSession>(this)] {
-        BatchImportScan found;
-        try {
-            found = scan(roots, stopToken);
-        } catch (...) {
+    m_pool.start(
+        this, [scan = m_scan, roots](std::stop_token stopToken) { return scan(roots, std::move(stopToken)); },
+        [this, run](TaskResult<BatchImportScan> found) {
             // An operation that breaks its promise not to throw has found nothing.
-        }
-        handOff.post([context, run, found = std::move(found)] {
-            if (context)
-                context->scanFinished(run, found);
+            scanFinished(run, std::move(found.value).value_or(BatchImportScan{}));
         });
-    });
     return future;
 }
 
@@ -208,19 +196,12 @@ void PhotoSession::scanFinished(const std::shared_ptr<ImportRun> &run, const Bat
     run->unsupported = scan.unsupported;
     run->foundNew = !newURLs.isEmpty();
 
-    m_pool.start([load = m_load, newURLs, run, handOff = m_handOff, stopToken = m_pool.stopToken(),
-                  context = QPointer<PhotoSession>(this)] {
-        BatchImportResult result;
-        try {
-            result = load(newURLs, stopToken);
-        } catch (...) {
+    m_pool.start(
+        this, [load = m_load, newURLs](std::stop_token stopToken) { return load(newURLs, std::move(stopToken)); },
+        [this, run](TaskResult<BatchImportResult> result) {
             // As for the scan: nothing loaded.
-        }
-        handOff.post([context, run, result = std::move(result)] {
-            if (context)
-                context->loadFinished(run, result);
+            loadFinished(run, std::move(result.value).value_or(BatchImportResult{}));
         });
-    });
 }
 
 void PhotoSession::loadFinished(const std::shared_ptr<ImportRun> &run, const BatchImportResult &result)

@@ -6,7 +6,7 @@
 #include "Models/ImportedPhoto.h"
 #include "Models/RecipeScope.h"
 #include "Models/RenderRecipe.h"
-#include "Platform/MainThreadHandOff.h"
+#include "Platform/TaskResult.h"
 #include "Platform/WorkerPool.h"
 
 #include <QFuture>
@@ -173,7 +173,6 @@ private:
     SandboxAccessBroker &m_accessBroker;
     const ScanOperation m_scan;
     const LoadOperation m_load;
-    const MainThreadHandOff m_handOff;
     // The imports' scans and loads, one at a time. Its stop token, stopped when the session goes
     // (or at quit), is the one every scan and load watch.
     const WorkerPool m_pool{1};

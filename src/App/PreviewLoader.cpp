@@ -2,22 +2,16 @@
 
 #include "Imaging/ImageLoader.h"
 
-#include <QPointer>
-
 namespace Tessary {
 
 PreviewLoader::PreviewLoader(DecodeOperation decode, QObject *parent)
     : QObject(parent)
     , m_decode(std::move(decode))
-    , m_handOff(this)
 { }
 
-PreviewLoader::~PreviewLoader()
-{
-    // Decodes still running hand their results to a closed hand-off, which drops them; the pool
-    // lets them end on their own.
-    m_handOff.close();
-}
+// Decodes still running end on their own; their results, and the completions waiting for them,
+// go with the loader.
+PreviewLoader::~PreviewLoader() = default;
 
 PreviewLoader::DecodeOperation PreviewLoader::defaultDecodeOperation()
 {
@@ -35,21 +29,13 @@ void PreviewLoader::load(const std::optional<ImportedPhoto> &photo, Completion c
     const qint64 generation = ++m_generation;
     setIsLoading(true);
     setPhoto(std::nullopt);
-    // The completion stays here, on the GUI thread; the decode carries only its generation.
-    m_waiting.insert(generation, Waiting{std::move(completion), std::move(callerToken)});
+    // The completion stays on the GUI thread with the result's hand-back; the decode carries only
+    // the photo's URL.
     m_pool.start(
-        [decode = m_decode, url = photo->url, handOff = m_handOff, loader = QPointer<PreviewLoader>(this), generation] {
-            std::optional<ImportedPhoto> decoded;
-            std::exception_ptr error;
-            try {
-                decoded = decode(url);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            handOff.post([loader, generation, decoded = std::move(decoded), error]() mutable {
-                if (loader)
-                    loader->decodeFinished(generation, std::move(decoded), error);
-            });
+        this, [decode = m_decode, url = photo->url](std::stop_token) { return decode(url); },
+        [this, generation, completion = std::move(completion),
+         callerToken = std::move(callerToken)](TaskResult<ImportedPhoto> decoded) {
+            decodeFinished(generation, std::move(decoded), completion, callerToken);
         });
 }
 
@@ -60,19 +46,19 @@ void PreviewLoader::clear()
     setIsLoading(false);
 }
 
-void PreviewLoader::decodeFinished(qint64 generation, std::optional<ImportedPhoto> decoded, std::exception_ptr error)
+void PreviewLoader::decodeFinished(qint64 generation, TaskResult<ImportedPhoto> decoded, const Completion &completion,
+                                   const std::stop_token &callerToken)
 {
-    const Waiting waiting = m_waiting.take(generation);
-    const bool callerCancelled = waiting.callerToken.stop_requested();
+    const bool callerCancelled = callerToken.stop_requested();
     const bool latest = generation == m_generation;
-    const bool succeeded = decoded.has_value();
+    const bool succeeded = decoded.value.has_value();
     if (succeeded && !callerCancelled && latest)
-        setPhoto(std::move(decoded));
+        setPhoto(std::move(decoded.value));
     if (latest)
         setIsLoading(false);
     // Last: the caller may do anything here, even start the next request.
-    if (waiting.completion)
-        waiting.completion(succeeded || callerCancelled ? nullptr : error);
+    if (completion)
+        completion(succeeded || callerCancelled ? nullptr : decoded.error);
 }
 
 void PreviewLoader::setPhoto(std::optional<ImportedPhoto> photo)

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Models/ImportedPhoto.h"
-#include "Platform/MainThreadHandOff.h"
+#include "Platform/TaskResult.h"
 #include "Platform/WorkerPool.h"
 
-#include <QHash>
 #include <QObject>
 #include <QThread>
 #include <QUrl>
@@ -74,14 +73,8 @@ signals:
     void isLoadingChanged(bool isLoading);
 
 private:
-    // The caller's side of one running decode, kept on the GUI thread.
-    struct Waiting
-    {
-        Completion completion;
-        std::stop_token callerToken;
-    };
-
-    void decodeFinished(qint64 generation, std::optional<ImportedPhoto> decoded, std::exception_ptr error);
+    void decodeFinished(qint64 generation, TaskResult<ImportedPhoto> decoded, const Completion &completion,
+                        const std::stop_token &callerToken);
     void setPhoto(std::optional<ImportedPhoto> photo);
     void setIsLoading(bool isLoading);
 
@@ -90,8 +83,6 @@ private:
     const DecodeOperation m_decode;
     // Number of the latest request; every load() and clear() increments it.
     qint64 m_generation = 0;
-    QHash<qint64, Waiting> m_waiting;
-    MainThreadHandOff m_handOff;
     // Up to one decode per core at once: a new selection's decode does not wait behind the few it
     // overtook.
     const WorkerPool m_pool{QThread::idealThreadCount()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/StopForwarder.h"
 #include "Platform/WorkerPool.h"
 
 #include <condition_variable>
@@ -39,7 +40,7 @@ public:
     explicit BoundedTaskGroup(int maximumConcurrency, std::stop_token cancellation = {})
         : m_limit(maximumConcurrency > 1 ? maximumConcurrency : 1)
         , m_cancellation(std::move(cancellation))
-        , m_forward(m_cancellation, StopForwarder{&m_stop})
+        , m_forward(m_cancellation, StopForwarder{m_stop})
         , m_pool(m_limit, WorkerPool::AtQuit::finish)
     { }
 
@@ -141,16 +142,10 @@ private:
         std::deque<std::uint64_t> finished;
     };
 
-    struct StopForwarder
-    {
-        std::stop_source *target;
-        void operator()() const { target->request_stop(); }
-    };
-
     const int m_limit;
     std::stop_token m_cancellation;
     std::stop_source m_stop;
-    std::stop_callback<StopForwarder> m_forward;
+    StopForwarding m_forward;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::map<std::uint64_t, Slot> m_slots; // guarded by m_shared->mutex; nodes never move
     std::uint64_t m_nextId = 0;

@@ -1,5 +1,7 @@
 #include "Platform/WorkerPool.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -149,6 +151,104 @@ void WorkerPool::start(std::function<void()> task) const
         --state->pending;
         state->ended.notify_all();
     });
+}
+
+// One result on its way back, shared by the task and the context's side.
+struct WorkerPool::HandBack
+{
+    std::mutex mutex;
+    QObject *context = nullptr;
+    // Alive while set: only its own destructor clears it, under the mutex, on the context's thread.
+    Landing *landing = nullptr;
+};
+
+// The context's side of one result: a child of the context, so that it goes with it, and with it
+// what it was to apply, on the context's thread. While it lives the context lives, so a task that
+// finds it under the mutex may queue a call to the context.
+class WorkerPool::Landing : public QObject
+{
+public:
+    Landing(QObject *context, std::shared_ptr<HandBack> handBack, std::function<void()> apply)
+        : QObject(context)
+        , m_handBack(std::move(handBack))
+        , m_apply(std::move(apply))
+    { }
+
+    ~Landing() override
+    {
+        const std::lock_guard lock(m_handBack->mutex);
+        m_handBack->landing = nullptr;
+    }
+
+    // On the context's thread, in the queued call: applies the result unless it was dropped.
+    static void land(HandBack &handBack)
+    {
+        Landing *landing = nullptr;
+        {
+            const std::lock_guard lock(handBack.mutex);
+            landing = handBack.landing;
+        }
+        if (!landing)
+            return;
+        std::function<void()> apply = std::move(landing->m_apply);
+        // No longer pending once it applies: `apply` may start the next request.
+        delete landing;
+        try {
+            apply();
+        } catch (...) {
+            // Nothing may escape into the event loop.
+        }
+    }
+
+private:
+    const std::shared_ptr<HandBack> m_handBack;
+    std::function<void()> m_apply;
+};
+
+WorkerPool::PendingResult::PendingResult(std::shared_ptr<HandBack> handBack)
+    : m_handBack(std::move(handBack))
+{ }
+
+bool WorkerPool::PendingResult::isPending() const
+{
+    if (!m_handBack)
+        return false;
+    const std::lock_guard lock(m_handBack->mutex);
+    return m_handBack->landing != nullptr;
+}
+
+void WorkerPool::PendingResult::drop() const
+{
+    if (!m_handBack)
+        return;
+    Landing *landing = nullptr;
+    {
+        const std::lock_guard lock(m_handBack->mutex);
+        landing = m_handBack->landing;
+    }
+    // Only this thread destroys it, so it still lives; its destructor takes the mutex.
+    delete landing;
+}
+
+WorkerPool::PendingResult WorkerPool::startHandingBack(QObject *context, std::function<void(std::stop_token)> work,
+                                                       std::function<void()> apply) const
+{
+    const auto handBack = std::make_shared<HandBack>();
+    if (context) {
+        handBack->context = context;
+        handBack->landing = new Landing(context, handBack, std::move(apply));
+    }
+    start([handBack, work = std::move(work), stopToken = stopToken()]() mutable {
+        work(std::move(stopToken));
+        work = nullptr;
+        const std::lock_guard lock(handBack->mutex);
+        if (!handBack->landing)
+            return;
+        // Queued to the context rather than to its landing, which the call itself destroys.
+        QMetaObject::invokeMethod(
+            handBack->context, [handBack] { Landing::land(*handBack); }, Qt::QueuedConnection);
+    });
+    return PendingResult(handBack);
 }
 
 void WorkerPool::waitForDone() const

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Platform/TaskResult.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <type_traits>
+#include <utility>
+
+class QObject;
 
 namespace Tessary {
 
@@ -17,8 +23,10 @@ namespace Tessary {
 //   behind the tasks that wait for it.
 // - A task works on values: it never captures its owner, and it checks a std::stop_token (the
 //   pool's, or one of its owner's linked to it) where it can stop. It catches what it throws.
-// - Results reach the GUI thread through a MainThreadHandOff: a queued call, dropped once the
-//   owner is gone; generation numbers drop the results of overtaken requests.
+// - Results reach the GUI thread through start(context, work, apply): a queued call to the
+//   owner, dropped once the owner is gone or the owner has dropped the result it no longer wants
+//   (PendingResult). Only the export's jobs, which wait for the GUI thread to take each job's
+//   progress before the next job starts, hand off through a MainThreadHandOff.
 // - Destroying the owner asks its pool to stop and waits for nothing: the pool lives on, unowned,
 //   until its last task has ended, and is freed after. The application's quit asks every pool to
 //   stop, waits for the work that must finish (the files of an export) and gives the rest until
@@ -51,6 +59,51 @@ public:
     // dropped. Any thread.
     void start(std::function<void()> task) const;
 
+private:
+    struct HandBack;
+    class Landing;
+
+public:
+    // One result on its way back to its context (see start(context, work, apply)). A cheap handle:
+    // copies share one result. Context's thread only.
+    class PendingResult
+    {
+    public:
+        // Stands for no result: never pending.
+        PendingResult() = default;
+
+        // Whether the result may still be applied: it has neither been applied nor dropped, and
+        // its context lives.
+        bool isPending() const;
+        // Drops the result, overtaken by a newer request: `apply` never runs, and goes at once.
+        void drop() const;
+
+    private:
+        friend class WorkerPool;
+        explicit PendingResult(std::shared_ptr<HandBack> handBack);
+        std::shared_ptr<HandBack> m_handBack;
+    };
+
+    // Runs `work(stopToken())` on one of the pool's threads like start(task), catches what it
+    // throws, and hands its TaskResult to `apply` in a queued call on `context`'s thread, unless
+    // `context` has been destroyed (or is null) or the result has been dropped by then. Call on
+    // `context`'s thread (the GUI thread). `apply` is kept there: it is never called, copied nor
+    // destroyed on another thread, so it may capture the context itself; `work`, run on the pool,
+    // must not. `apply` must not throw (what it throws is dropped). Both must be copyable.
+    template<typename Work, typename Apply>
+    PendingResult start(QObject *context, Work work, Apply apply) const
+    {
+        using Value = std::invoke_result_t<Work &, std::stop_token>;
+        // Written on the pool's thread before the queued call is made, read on the context's.
+        const auto result = std::make_shared<TaskResult<Value>>();
+        return startHandingBack(
+            context,
+            [work = std::move(work), result](std::stop_token stopToken) mutable {
+                *result = TaskResult<Value>::of(work, std::move(stopToken));
+            },
+            [apply = std::move(apply), result]() mutable { apply(std::move(*result)); });
+    }
+
     // Blocks until every task started so far has ended. Never call it on a thread of this pool,
     // nor on a thread that one of its tasks waits for.
     void waitForDone() const;
@@ -69,6 +122,10 @@ public:
 private:
     friend class WorkerPoolRegistry;
     struct State;
+
+    PendingResult startHandingBack(QObject *context, std::function<void(std::stop_token)> work,
+                                   std::function<void()> apply) const;
+
     std::shared_ptr<State> m_state;
 };
 

@@ -2,10 +2,10 @@
 
 #include "Imaging/Preview/PreviewRenderer.h"
 #include "Platform/CancellationError.h"
+#include "Platform/StopForwarder.h"
 #include "Shared/UserFacingError.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 #include <exception>
 
@@ -24,11 +24,19 @@ bool isSameImage(const std::optional<PixelImage> &a, const std::optional<PixelIm
     return a->image().cacheKey() == b->image().cacheKey() && a->profile() == b->profile();
 }
 
-struct StopForwarder
+// A render that stopped at a check is neither an image nor a failure.
+bool isCancellation(const std::exception_ptr &error)
 {
-    std::stop_source target;
-    void operator()() { target.request_stop(); }
-};
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -43,7 +51,6 @@ PreviewRenderQueue::PreviewRenderQueue(RenderOperation render, Clock clock, QObj
     : QObject(parent)
     , m_render(std::move(render))
     , m_clock(std::move(clock))
-    , m_handOff(this)
 {
     // A coarse timer may fire early; the throttle is checked again when it fires all the same.
     m_throttleTimer.setSingleShot(true);
@@ -54,10 +61,9 @@ PreviewRenderQueue::PreviewRenderQueue(RenderOperation render, Clock clock, QObj
 PreviewRenderQueue::~PreviewRenderQueue()
 {
     // The render stops at its next check on the pool's thread (the pool going stops it too);
-    // nobody waits for it, and what it hands back is dropped by the closed hand-off.
+    // nobody waits for it, and what it hands back is dropped with the queue.
     if (m_inFlight)
         m_inFlight->stopSource.request_stop();
-    m_handOff.close();
 }
 
 void PreviewRenderQueue::request(const std::optional<ImportedPhoto> &photo, const RenderRecipe &recipe)
@@ -170,29 +176,17 @@ void PreviewRenderQueue::beginRender(qint64 generation)
     }
     m_lastRenderStart = m_clock();
     run.phase = Run::Phase::rendering;
-    m_pool.start([render = m_render, request = *run.taken, stop = run.stopSource, quit = m_pool.stopToken(),
-                  handOff = m_handOff, queue = QPointer<PreviewRenderQueue>(this), generation] {
-        // The queue going, or the application quitting, stops the render too.
-        const std::stop_callback forward(quit, StopForwarder{stop});
-        const std::stop_token token = stop.get_token();
-        RenderOutcome outcome;
-        try {
-            outcome.image = render(request.photo, request.recipe, token);
-        } catch (const CancellationError &) {
-            // Neither an image nor a failure.
-        } catch (const std::exception &error) {
-            outcome.failure = UserFacingError::message(error);
-        } catch (...) {
-            outcome.failure = UserFacingError::message(std::current_exception());
-        }
-        handOff.post([queue, generation, outcome = std::move(outcome)]() mutable {
-            if (queue)
-                queue->renderFinished(generation, std::move(outcome));
-        });
-    });
+    m_pool.start(
+        this,
+        [render = m_render, request = *run.taken, stop = run.stopSource](std::stop_token quit) {
+            // The queue going, or the application quitting, stops the render too.
+            const StopForwarding forward(quit, StopForwarder{stop});
+            return render(request.photo, request.recipe, stop.get_token());
+        },
+        [this, generation](TaskResult<PixelImage> rendered) { renderFinished(generation, std::move(rendered)); });
 }
 
-void PreviewRenderQueue::renderFinished(qint64 generation, RenderOutcome outcome)
+void PreviewRenderQueue::renderFinished(qint64 generation, TaskResult<PixelImage> rendered)
 {
     if (!isRunning(generation) || m_inFlight->phase != Run::Phase::rendering)
         return;
@@ -200,17 +194,17 @@ void PreviewRenderQueue::renderFinished(qint64 generation, RenderOutcome outcome
     m_inFlight->taken.reset();
     // Whatever the render produced, a run cancelled meanwhile shows none of it: neither a
     // superseded photo's image nor its failure (the waiting request is the next run's).
-    if (m_inFlight->stopSource.stop_requested() || (!outcome.image && !outcome.failure)) {
+    if (m_inFlight->stopSource.stop_requested() || isCancellation(rendered.error)) {
         finishRun(generation);
         return;
     }
-    if (outcome.image) {
-        setImage(std::move(outcome.image));
+    if (rendered.value) {
+        setImage(std::move(rendered.value));
         setErrorMessage(std::nullopt);
     } else {
         if (m_image)
             setImage(std::nullopt);
-        setErrorMessage(outcome.failure);
+        setErrorMessage(UserFacingError::message(rendered.error));
     }
     drain(generation);
 }

@@ -2,8 +2,8 @@
 
 #include "Models/ImportedPhoto.h"
 #include "Models/RenderRecipe.h"
-#include "Platform/MainThreadHandOff.h"
 #include "Platform/PixelImage.h"
+#include "Platform/TaskResult.h"
 #include "Platform/WorkerPool.h"
 
 #include <QObject>
@@ -93,13 +93,6 @@ private:
         RenderRecipe recipe;
     };
 
-    // What a render hands back: an image, a failure text, or neither (it was cancelled).
-    struct RenderOutcome
-    {
-        std::optional<PixelImage> image;
-        std::optional<QString> failure;
-    };
-
     // The run that drains the waiting requests; at most one exists.
     struct Run
     {
@@ -119,7 +112,7 @@ private:
     void throttle(qint64 generation);
     void throttleElapsed();
     void beginRender(qint64 generation);
-    void renderFinished(qint64 generation, RenderOutcome outcome);
+    void renderFinished(qint64 generation, TaskResult<PixelImage> rendered);
 
     void setImage(std::optional<PixelImage> image);
     void setErrorMessage(const std::optional<QString> &message);
@@ -135,7 +128,6 @@ private:
     const RenderOperation m_render;
     const Clock m_clock;
     QTimer m_throttleTimer;
-    MainThreadHandOff m_handOff;
     // One render at a time.
     const WorkerPool m_pool{1};
 };
