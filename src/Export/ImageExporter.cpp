@@ -12,6 +12,7 @@
 #include "Platform/JpegEncoder.h"
 #include "Platform/OutputFile.h"
 #include "Platform/StagedFile.h"
+#include "Platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +139,14 @@ void place(StagedFile &staged, bool replaceExisting, ExportFormat format)
     case FilePlacement::Result::failed:
         break;
     }
-    throw ImagePipelineError::outputWriteFailed(format);
+    throw ImagePipelineError::outputWriteFailed(format, systemErrorText(staged.placeError()));
+}
+
+// The encoder's failure as the user reads it: with the system's reason when a system call failed
+// (a full volume, the file size limit), which says more than "could not be encoded".
+ImagePipelineError encodingFailure(ExportFormat format, const ImageEncodingError &error)
+{
+    return ImagePipelineError::encodingFailed(format, systemErrorText(error.systemError()));
 }
 
 // Encodes the canvas of a streamed render into the staged file band by band while it is drawn.
@@ -171,7 +179,7 @@ public:
         constexpr ImageFileFormat format = ImageFileFormat::jpeg;
         QByteArray message = QByteArrayLiteral("nothing was drawn");
         if (!m_encoder || !m_encoder->finish(&message))
-            throw ImageEncodingError(format, m_file.failureText(QString::fromLocal8Bit(message)));
+            throw m_file.failure(format, QString::fromLocal8Bit(message));
         m_encoder.reset();
         m_file.close(format);
     }
@@ -231,7 +239,7 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
     StagedFile::removeStale(QFileInfo(destinationPath).path(), stagedExtensions(), operations.fileSystem);
     StagedFile staged(destinationPath, filenameExtension(settings.format), operations.fileSystem);
     if (staged.error() != 0)
-        throw ImagePipelineError::encodingFailed(settings.format);
+        throw ImagePipelineError::encodingFailed(settings.format, systemErrorText(staged.error()));
 
     ImageEncodingOptions options;
     options.quality = settings.quality; // clamped by the encoder, and used for JPEG and HEIC only
@@ -257,8 +265,8 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
             const PixelImage framed = ImageRenderer::renderStreamed(*streamed, photo.pixelSize, recipe, photo.metadata,
                                                                     logo, encoder, stopToken);
             encoder.finish();
-        } catch (const ImageEncodingError &) {
-            throw ImagePipelineError::encodingFailed(settings.format);
+        } catch (const ImageEncodingError &error) {
+            throw encodingFailure(settings.format, error);
         }
     } else {
         PixelImage framed;
@@ -272,8 +280,8 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
         }
         try {
             operations.encode(framed, staged.descriptor(), fileFormat(settings.format), options, operations.fileSystem);
-        } catch (const ImageEncodingError &) {
-            throw ImagePipelineError::encodingFailed(settings.format);
+        } catch (const ImageEncodingError &error) {
+            throw encodingFailure(settings.format, error);
         }
     }
 

@@ -83,11 +83,14 @@ struct Operations
 //    photo.pixelSize, CancellationError at its checks, invalidRenderRecipe,
 //    unreasonableOutputDimensions, renderingFailed.
 // 8. encodingFailed with the format's name when the image cannot be encoded or written (a full
-//    disk).
+//    disk, the file size limit).
 // 9. destinationExists when, replacing not allowed, an item appeared at the destination meanwhile;
 //    outputWriteFailed with the format's name when flushing the data or the move fails otherwise
 //    (also a folder at the destination while replacing), or when the folder cannot be flushed
 //    after the move (the file is then in place, but might not survive a power loss).
+// encodingFailed and outputWriteFailed carry the system's reason when a system call failed (the
+// staged file's creation, a write, the flush, the move, the folder's flush): SystemErrorText of
+// its errno value, e.g. "Read-only file system" or "No space left on device".
 // Decoding, encoding and placing are not interrupted: once past the drawing's last check, a
 // stopped call still writes its file and returns normally.
 void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const ExportSettings &settings,

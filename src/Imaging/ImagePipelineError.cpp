@@ -75,28 +75,30 @@ ImagePipelineError ImagePipelineError::fullResolutionMismatch(PixelSize expected
     return error;
 }
 
-ImagePipelineError ImagePipelineError::encodingFailed(const QString &format)
+ImagePipelineError ImagePipelineError::encodingFailed(const QString &format, const QString &systemReason)
 {
     ImagePipelineError error(Kind::encodingFailed);
     error.m_text = format;
+    error.m_systemReason = systemReason;
     return error;
 }
 
-ImagePipelineError ImagePipelineError::encodingFailed(ExportFormat format)
+ImagePipelineError ImagePipelineError::encodingFailed(ExportFormat format, const QString &systemReason)
 {
-    return encodingFailed(storedString(format));
+    return encodingFailed(storedString(format), systemReason);
 }
 
-ImagePipelineError ImagePipelineError::outputWriteFailed(const QString &format)
+ImagePipelineError ImagePipelineError::outputWriteFailed(const QString &format, const QString &systemReason)
 {
     ImagePipelineError error(Kind::outputWriteFailed);
     error.m_text = format;
+    error.m_systemReason = systemReason;
     return error;
 }
 
-ImagePipelineError ImagePipelineError::outputWriteFailed(ExportFormat format)
+ImagePipelineError ImagePipelineError::outputWriteFailed(ExportFormat format, const QString &systemReason)
 {
-    return outputWriteFailed(storedString(format));
+    return outputWriteFailed(storedString(format), systemReason);
 }
 
 QString ImagePipelineError::errorDescription() const
@@ -141,6 +143,13 @@ QString ImagePipelineError::errorDescription() const
     return QString();
 }
 
+std::optional<QString> ImagePipelineError::failureReason() const
+{
+    if (m_systemReason.isEmpty())
+        return std::nullopt;
+    return m_systemReason;
+}
+
 std::optional<QString> ImagePipelineError::recoverySuggestion() const
 {
     switch (m_kind) {
@@ -175,7 +184,7 @@ std::optional<QString> ImagePipelineError::recoverySuggestion() const
 bool operator==(const ImagePipelineError &a, const ImagePipelineError &b)
 {
     // Associated values a kind does not use stay at their defaults, so comparing all of them compares
-    // exactly the kind's own.
+    // exactly the kind's own. The system's reason is a detail, not a value of the kind.
     return a.m_kind == b.m_kind && a.m_bytes == b.m_bytes && a.m_text == b.m_text && a.m_size == b.m_size
         && a.m_decoded == b.m_decoded;
 }

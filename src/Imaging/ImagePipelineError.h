@@ -13,9 +13,11 @@
 namespace Tessary {
 
 // The one error of loading, rendering and writing images. Each kind carries a fixed English
-// description and recovery suggestion (never a failure reason); the user reads them only through
-// UserFacingError::message. Numbers in the texts are plain digits without grouping. A plain value:
-// copy freely, compare with ==.
+// description and recovery suggestion; the user reads them only through UserFacingError::message.
+// Numbers in the texts are plain digits without grouping. An export's encodingFailed and
+// outputWriteFailed may also carry the system's reason ("No space left on device") as their
+// failure reason, shown between the two, so that a full volume is not taken for a bad photo; it is
+// a detail that equality ignores. A plain value: copy freely, compare with ==.
 class ImagePipelineError : public LocalizedError
 {
     Q_DECLARE_TR_FUNCTIONS(ImagePipelineError)
@@ -57,13 +59,15 @@ public:
     // `expected`: the oriented size recorded at import; `decoded`: what the full-resolution decode gave.
     static ImagePipelineError fullResolutionMismatch(PixelSize expected, PixelSize decoded);
 
-    // Raised by the image exporter. `format`: the format's name, "JPEG", "PNG", "TIFF" or "HEIC".
+    // Raised by the image exporter. `format`: the format's name, "JPEG", "PNG", "TIFF" or "HEIC";
+    // `systemReason`: the system's wording of why the file could not be written, empty when the
+    // system gave none (SystemErrorText).
     static ImagePipelineError destinationIsSource();
     static ImagePipelineError destinationExists();
-    static ImagePipelineError encodingFailed(const QString &format);
-    static ImagePipelineError encodingFailed(ExportFormat format);
-    static ImagePipelineError outputWriteFailed(const QString &format);
-    static ImagePipelineError outputWriteFailed(ExportFormat format);
+    static ImagePipelineError encodingFailed(const QString &format, const QString &systemReason = QString());
+    static ImagePipelineError encodingFailed(ExportFormat format, const QString &systemReason = QString());
+    static ImagePipelineError outputWriteFailed(const QString &format, const QString &systemReason = QString());
+    static ImagePipelineError outputWriteFailed(ExportFormat format, const QString &systemReason = QString());
 
     Kind kind() const { return m_kind; }
 
@@ -75,11 +79,14 @@ public:
     qint64 height() const { return m_size.height; } // unreasonableDimensions, unreasonableOutputDimensions
     PixelSize expected() const { return m_size; } // fullResolutionMismatch
     PixelSize decoded() const { return m_decoded; } // fullResolutionMismatch
+    QString systemReason() const { return m_systemReason; } // encodingFailed, outputWriteFailed
 
     QString errorDescription() const override;
+    // The system's reason, when there is one.
+    std::optional<QString> failureReason() const override;
     std::optional<QString> recoverySuggestion() const override;
 
-    // Same kind and equal associated values.
+    // Same kind and equal associated values; the system's reason is not compared.
     friend bool operator==(const ImagePipelineError &a, const ImagePipelineError &b);
 
 private:
@@ -92,6 +99,7 @@ private:
     QString m_text;
     PixelSize m_size; // the dimensions, or the expected size
     PixelSize m_decoded;
+    QString m_systemReason;
 };
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #include "Persistence/FileOperationError.h"
 
+#include "Platform/SystemErrorText.h"
+
 #include <QFileInfo>
 
 namespace Tessary {
@@ -30,7 +32,7 @@ FileOperationError::FileOperationError(Operation operation, QString path, QStrin
 QString FileOperationError::reasonForErrno(int error)
 {
     // No reason rather than "Success" when a call failed without setting errno.
-    return error == 0 ? QString() : qt_error_string(error);
+    return systemErrorText(error);
 }
 
 QString FileOperationError::description() const

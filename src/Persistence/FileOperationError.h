@@ -33,7 +33,7 @@ public:
     // `reason`: the system's wording of the cause ("Permission denied"); may be empty.
     FileOperationError(Operation operation, QString path, QString reason, QString target = QString());
 
-    // The system's wording of an errno value; empty for 0.
+    // The system's wording of an errno value, in the locale's language (systemErrorText); empty for 0.
     static QString reasonForErrno(int error);
 
     Operation operation() const noexcept { return m_operation; }

@@ -9,12 +9,21 @@
 namespace Tessary {
 
 FilePlacement::Result FilePlacement::place(const QString &staged, const QString &destination, bool replaceExisting,
-                                           const FileSystemCalls &calls)
+                                           const FileSystemCalls &calls, int *error)
 {
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code;
+        return Result::failed;
+    };
+    const auto renamed = [&] {
+        const int code = calls.rename(staged, destination);
+        return code == 0 ? Result::placed : failed(code);
+    };
     if (replaceExisting)
-        return calls.rename(staged, destination) == 0 ? Result::placed : Result::failed;
+        return renamed();
 
-    switch (calls.renameNoReplace(staged, destination)) {
+    switch (const int code = calls.renameNoReplace(staged, destination)) {
     case 0:
         return Result::placed;
     case EEXIST:
@@ -24,10 +33,10 @@ FilePlacement::Result FilePlacement::place(const QString &staged, const QString 
     case ENOSYS:
         break; // this volume cannot rename exclusively
     default:
-        return Result::failed;
+        return failed(code);
     }
 
-    switch (calls.link(staged, destination)) {
+    switch (const int code = calls.link(staged, destination)) {
     case 0:
         return Result::placed;
     case EEXIST:
@@ -36,13 +45,13 @@ FilePlacement::Result FilePlacement::place(const QString &staged, const QString 
     case EOPNOTSUPP:
         break; // no hard links here
     default:
-        return Result::failed;
+        return failed(code);
     }
 
     // Neither exclusive call exists on this volume: the check and the move are two steps.
     if (calls.exists(destination))
         return Result::destinationExists;
-    return calls.rename(staged, destination) == 0 ? Result::placed : Result::failed;
+    return renamed();
 }
 
 QString FilePlacement::stagedPath(const QString &destination, const QString &extension)

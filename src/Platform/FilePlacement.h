@@ -23,9 +23,10 @@ public:
     //   EOPNOTSUPP, ENOSYS), a hard link, which never replaces either (the staged name then stays
     //   and is the caller's to remove); where the volume has no hard links (EPERM, EOPNOTSUPP),
     //   a plain rename, but only if no item is at the destination.
-    // An existing item is EEXIST from either exclusive call. Nothing is retried.
+    // An existing item is EEXIST from either exclusive call. Nothing is retried. When the result
+    // is failed and `error` is given, it receives the errno value of the call that failed.
     static Result place(const QString &staged, const QString &destination, bool replaceExisting,
-                        const FileSystemCalls &calls = {});
+                        const FileSystemCalls &calls = {}, int *error = nullptr);
 
     // A new hidden name in the destination's folder for the file being written:
     // ".Kelvra-" + a new UUID in upper case + "." + `extension` (without its dot). Each call gives

@@ -120,7 +120,7 @@ void HeifEncoder::write(const PixelImage &image, OutputFile &file, const ImageEn
     writer.write = writeToFile;
     const heif_error written = heif_context_write(context.get(), &writer, &file);
     if (written.code != heif_error_Ok)
-        throw ImageEncodingError(format, file.failureText(QString::fromUtf8(written.message)));
+        throw file.failure(format, QString::fromUtf8(written.message));
 }
 
 } // namespace Tessary

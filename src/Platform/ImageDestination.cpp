@@ -5,6 +5,7 @@
 #include "Platform/JpegEncoder.h"
 #include "Platform/OutputFile.h"
 #include "Platform/PngEncoder.h"
+#include "Platform/SystemErrorText.h"
 #include "Platform/TiffEncoder.h"
 
 #include <new>
@@ -52,7 +53,7 @@ void ImageDestination::write(const PixelImage &image, const QString &path, Image
         throw ImageEncodingError(format, QStringLiteral("the image is empty"));
     const int descriptor = calls.open(path, O_RDWR | O_CREAT | O_EXCL);
     if (descriptor < 0)
-        throw ImageEncodingError(format, qt_error_string(-descriptor));
+        throw ImageEncodingError(format, systemErrorText(-descriptor), -descriptor);
     try {
         write(image, descriptor, format, options, calls);
     } catch (...) {
@@ -64,7 +65,7 @@ void ImageDestination::write(const PixelImage &image, const QString &path, Image
     const int closed = calls.close(descriptor);
     if (closed != 0) {
         calls.remove(path);
-        throw ImageEncodingError(format, qt_error_string(closed));
+        throw ImageEncodingError(format, systemErrorText(closed), closed);
     }
 }
 

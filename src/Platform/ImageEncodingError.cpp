@@ -2,9 +2,10 @@
 
 namespace Tessary {
 
-ImageEncodingError::ImageEncodingError(ImageFileFormat format, QString detail)
+ImageEncodingError::ImageEncodingError(ImageFileFormat format, QString detail, int systemError)
     : m_format(format)
     , m_detail(std::move(detail))
+    , m_systemError(systemError)
 { }
 
 QString ImageEncodingError::errorDescription() const

@@ -48,7 +48,7 @@ void JpegEncoder::write(const PixelImage &image, OutputFile &file, const ImageEn
     const JpegEncodingJob job = jobFor(image.image(), image.profileOrSRGB(), options);
     QByteArray message;
     if (!encode(job, bandCountFor(job), fileSink(file), &message))
-        throw ImageEncodingError(format, file.failureText(QString::fromLocal8Bit(message)));
+        throw file.failure(format, QString::fromLocal8Bit(message));
     file.close(format);
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/OutputFile.h"
 
-#include "Platform/ImageEncodingError.h"
+#include "Platform/SystemErrorText.h"
 
 #include <cerrno>
 
@@ -31,8 +31,10 @@ FILE *OutputFile::stream(ImageFileFormat format)
     if (!m_stream) {
         const cookie_io_functions_t functions{nullptr, &OutputFile::writeStream, nullptr, nullptr};
         m_stream = ::fopencookie(this, "wb", functions);
-        if (!m_stream)
-            throw ImageEncodingError(format, qt_error_string(errno));
+        if (!m_stream) {
+            const int error = errno;
+            throw ImageEncodingError(format, systemErrorText(error), error);
+        }
         std::setvbuf(m_stream, nullptr, _IOFBF, s_fileBufferBytes);
     }
     return m_stream;
@@ -45,8 +47,10 @@ void OutputFile::close(ImageFileFormat format)
     FILE *stream = m_stream;
     m_stream = nullptr;
     const bool failed = std::ferror(stream) != 0;
-    if (std::fclose(stream) != 0 || failed)
-        throw ImageEncodingError(format, qt_error_string(m_writeError ? m_writeError : EIO));
+    if (std::fclose(stream) != 0 || failed) {
+        const int error = m_writeError ? m_writeError : EIO;
+        throw ImageEncodingError(format, systemErrorText(error), error);
+    }
 }
 
 bool OutputFile::writeAll(const char *data, qint64 size)
@@ -62,9 +66,11 @@ bool OutputFile::writeAll(const char *data, qint64 size)
     return true;
 }
 
-QString OutputFile::failureText(const QString &otherwise) const
+ImageEncodingError OutputFile::failure(ImageFileFormat format, const QString &otherwise) const
 {
-    return m_writeError ? qt_error_string(m_writeError) : otherwise;
+    if (m_writeError)
+        return ImageEncodingError(format, systemErrorText(m_writeError), m_writeError);
+    return ImageEncodingError(format, otherwise);
 }
 
 ssize_t OutputFile::writeStream(void *cookie, const char *data, size_t size)

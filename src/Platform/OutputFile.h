@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FileSystemCalls.h"
+#include "Platform/ImageEncodingError.h"
 #include "Platform/ImageFileFormat.h"
 
 #include <QString>
@@ -36,9 +37,9 @@ public:
     // The errno value of the write that failed, or 0.
     int writeError() const { return m_writeError; }
 
-    // What a failure reports: the system's text for the failed write when one failed (the codec's
-    // own message then only echoes it), `otherwise` when none did.
-    QString failureText(const QString &otherwise) const;
+    // The error of an encode that failed: the failed write's errno value and text when one failed
+    // (the codec's own message then only echoes it), else `otherwise` and no errno value.
+    ImageEncodingError failure(ImageFileFormat format, const QString &otherwise) const;
 
 private:
     static ssize_t writeStream(void *cookie, const char *data, size_t size);

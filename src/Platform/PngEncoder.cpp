@@ -273,7 +273,7 @@ void PngEncoder::write(const PixelImage &image, OutputFile &file, const ImageEnc
 
     char message[256] = {};
     if (!compressPng(file.stream(format), job, message, sizeof message))
-        throw ImageEncodingError(format, file.failureText(QString::fromLocal8Bit(message)));
+        throw file.failure(format, QString::fromLocal8Bit(message));
     file.close(format);
 }
 

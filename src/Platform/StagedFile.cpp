@@ -89,35 +89,42 @@ FilePlacement::Result StagedFile::place(bool replaceExisting)
     if (m_descriptor < 0 || m_placed)
         return FilePlacement::Result::failed;
     m_placed = true;
-    if (m_calls.syncData(m_descriptor) != 0)
+    m_placeError = m_calls.syncData(m_descriptor);
+    if (m_placeError != 0)
         return FilePlacement::Result::failed;
     const FilePlacement::Result result = m_path.isEmpty()
         ? placeUnnamed(replaceExisting)
-        : FilePlacement::place(m_path, m_destination, replaceExisting, m_calls);
+        : FilePlacement::place(m_path, m_destination, replaceExisting, m_calls, &m_placeError);
     if (result != FilePlacement::Result::placed)
         return result;
     // EINVAL: a folder that cannot be flushed at all, which nothing can change.
     const int synced = m_calls.syncFolder(QFileInfo(m_destination).path());
-    return synced == 0 || synced == EINVAL ? FilePlacement::Result::placed : FilePlacement::Result::failed;
+    if (synced == 0 || synced == EINVAL)
+        return FilePlacement::Result::placed;
+    m_placeError = synced;
+    return FilePlacement::Result::failed;
 }
 
 FilePlacement::Result StagedFile::placeUnnamed(bool replaceExisting)
 {
     if (!replaceExisting) {
-        switch (m_calls.linkDescriptor(m_descriptor, m_destination)) {
+        switch (const int linked = m_calls.linkDescriptor(m_descriptor, m_destination)) {
         case 0:
             return FilePlacement::Result::placed;
         case EEXIST:
             return FilePlacement::Result::destinationExists;
         default:
+            m_placeError = linked;
             return FilePlacement::Result::failed;
         }
     }
     // A link cannot replace: a named moment, then the atomic rename over the destination.
     const QString staged = FilePlacement::stagedPath(m_destination, m_extension);
-    if (m_calls.linkDescriptor(m_descriptor, staged) != 0)
+    m_placeError = m_calls.linkDescriptor(m_descriptor, staged);
+    if (m_placeError != 0)
         return FilePlacement::Result::failed;
-    if (m_calls.rename(staged, m_destination) != 0) {
+    m_placeError = m_calls.rename(staged, m_destination);
+    if (m_placeError != 0) {
         m_calls.remove(staged);
         return FilePlacement::Result::failed;
     }

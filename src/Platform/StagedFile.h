@@ -51,8 +51,11 @@ public:
     // and last the folder is flushed, so the new name survives a power loss. destinationExists
     // when replacing was not allowed and an item is there; failed when a flush or a move failed
     // (then nothing changed at the destination, unless only the folder flush failed: the file is
-    // then in place but may not survive a power loss).
+    // then in place but may not survive a power loss; placeError() says why).
     FilePlacement::Result place(bool replaceExisting);
+    // After a failed place: the errno value of the flush or move that failed (0 when none was
+    // made, e.g. a second call).
+    int placeError() const { return m_placeError; }
 
     // Whether `name` is exactly a staged name: ".Kelvra-", an upper-case UUID, "." and one of
     // `extensions`.
@@ -72,6 +75,7 @@ private:
     QString m_path;
     int m_descriptor = -1;
     int m_error = 0;
+    int m_placeError = 0;
     bool m_placed = false;
 };
 

@@ -121,12 +121,12 @@ void TiffEncoder::write(const PixelImage &image, OutputFile &file, const ImageEn
                                                              tiffClose, tiffSize, tiffMap, tiffUnmap, openOptions));
     TIFFOpenOptionsFree(openOptions);
     if (!tiff)
-        throw ImageEncodingError(format, messages);
+        throw file.failure(format, messages);
     const auto failure
-        = [&](const QString &otherwise) { return file.failureText(messages.isEmpty() ? otherwise : messages); };
+        = [&](const QString &otherwise) { return file.failure(format, messages.isEmpty() ? otherwise : messages); };
     const auto check = [&](int result) {
         if (result != 1)
-            throw ImageEncodingError(format, failure(QStringLiteral("libtiff failed")));
+            throw failure(QStringLiteral("libtiff failed"));
     };
 
     TIFF *t = tiff.get();
@@ -161,13 +161,13 @@ void TiffEncoder::write(const PixelImage &image, OutputFile &file, const ImageEn
         }
         // Uncompressed 8-bit rows are copied, never changed in place.
         if (TIFFWriteScanline(t, const_cast<uchar *>(source), static_cast<uint32_t>(y), 0) != 1)
-            throw ImageEncodingError(format, failure(QStringLiteral("libtiff could not write a row")));
+            throw failure(QStringLiteral("libtiff could not write a row"));
     }
     check(TIFFWriteDirectory(t));
 
     if (!dateText.isEmpty()) {
         if (TIFFCreateEXIFDirectory(t) != 0)
-            throw ImageEncodingError(format, failure(QStringLiteral("libtiff failed")));
+            throw failure(QStringLiteral("libtiff failed"));
         check(TIFFSetField(t, EXIFTAG_DATETIMEORIGINAL, dateText.toLatin1().constData()));
         uint64_t exifOffset = 0;
         check(TIFFWriteCustomDirectory(t, &exifOffset));
@@ -178,7 +178,7 @@ void TiffEncoder::write(const PixelImage &image, OutputFile &file, const ImageEn
     TIFF *closing = tiff.release();
     TIFFClose(closing); // writes what libtiff still holds; the descriptor stays open
     if (file.writeError() || !messages.isEmpty())
-        throw ImageEncodingError(format, failure(QString()));
+        throw failure(QString());
 }
 
 } // namespace Tessary

@@ -202,6 +202,40 @@ TEST(ImagePipelineError, EqualWhenSameKindAndValues)
     EXPECT_NE(ImagePipelineError::decodingFailed(), ImagePipelineError::malformedImage());
 }
 
+TEST(ImagePipelineError, AnExportsSystemReasonIsADetailBesideItsOwnTexts)
+{
+    const QString reason = QStringLiteral("No space left on device");
+    const ImagePipelineError errors[] = {
+        ImagePipelineError::encodingFailed(ExportFormat::png, reason),
+        ImagePipelineError::encodingFailed(QStringLiteral("PNG"), reason),
+        ImagePipelineError::outputWriteFailed(ExportFormat::png, reason),
+        ImagePipelineError::outputWriteFailed(QStringLiteral("PNG"), reason),
+    };
+    for (const ImagePipelineError &error : errors) {
+        const ImagePipelineError plain = error.kind() == Kind::encodingFailed
+            ? ImagePipelineError::encodingFailed(ExportFormat::png)
+            : ImagePipelineError::outputWriteFailed(ExportFormat::png);
+        SCOPED_TRACE(plain.errorDescription().toStdString());
+        EXPECT_EQ(error.format(), QStringLiteral("PNG"));
+        EXPECT_EQ(error.systemReason(), reason);
+        EXPECT_EQ(error.failureReason(), reason);
+        EXPECT_EQ(error.errorDescription(), plain.errorDescription());
+        EXPECT_EQ(error.recoverySuggestion(), plain.recoverySuggestion());
+        EXPECT_STREQ(error.what(), plain.what());
+        // Equality is the kind's and its format's alone.
+        EXPECT_EQ(error, plain);
+        EXPECT_EQ(error,
+                  error.kind() == Kind::encodingFailed
+                      ? ImagePipelineError::encodingFailed(ExportFormat::png, QStringLiteral("Input/output error"))
+                      : ImagePipelineError::outputWriteFailed(ExportFormat::png, QStringLiteral("Input/output error")));
+        EXPECT_EQ(plain.failureReason(), std::nullopt);
+    }
+    EXPECT_NE(ImagePipelineError::encodingFailed(ExportFormat::png, reason),
+              ImagePipelineError::encodingFailed(ExportFormat::tiff, reason));
+    EXPECT_NE(ImagePipelineError::encodingFailed(ExportFormat::png, reason),
+              ImagePipelineError::outputWriteFailed(ExportFormat::png, reason));
+}
+
 TEST(ImagePipelineError, IsCaughtAsLocalizedError)
 {
     try {

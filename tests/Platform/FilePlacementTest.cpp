@@ -92,9 +92,16 @@ TEST_P(FilePlacementPathTest, FollowsTheFallbacksByErrorNumber)
         return 0;
     };
 
-    const Result result = FilePlacement::place(staged, destination, row.replaceExisting, fakes);
+    int error = -1;
+    const Result result = FilePlacement::place(staged, destination, row.replaceExisting, fakes, &error);
     EXPECT_STREQ(resultName(result), resultName(row.expected));
     EXPECT_EQ(calls.join(QLatin1Char(' ')).toStdString(), row.calls);
+    // A failure hands on the error of its last call, which says why; any other result leaves it.
+    const QString lastCall = calls.isEmpty() ? QString() : calls.last();
+    const int lastError = lastCall == QLatin1String("renameNoReplace") ? row.renameNoReplace
+        : lastCall == QLatin1String("link")                            ? row.link
+                                                                       : row.rename;
+    EXPECT_EQ(error, row.expected == Result::failed ? lastError : -1);
 }
 
 // The errno values that no call of a row reaches are left at 0.

@@ -204,6 +204,8 @@ TEST_P(StagedFileCallTest, FlushesTheDataBeforeTheNameAndTheFolderAfter)
             GTEST_SKIP() << "this volume has no unnamed files";
         ASSERT_TRUE(writeThrough(staged, "framed"));
         EXPECT_STREQ(resultName(staged.place(row.replaceExisting)), resultName(row.expected));
+        // Why it failed, for the user: the failed call's own error.
+        EXPECT_EQ(staged.placeError(), row.expected == Result::failed ? row.error : 0);
     }
     EXPECT_EQ(calls.join(u' ').toStdString(), row.calls);
     const QByteArray content = QFileInfo::exists(destination) ? readBytes(destination) : QByteArray();

@@ -107,6 +107,20 @@ TEST(UserFacingError, PipelineErrorGivesDescriptionThenSuggestion)
                                 "disk space and folder permissions, then try again."));
 }
 
+TEST(UserFacingError, AnExportsSystemReasonStandsBetweenDescriptionAndSuggestion)
+{
+    EXPECT_EQ(
+        UserFacingError::message(ImagePipelineError::encodingFailed(ExportFormat::jpeg, "No space left on device")),
+        QString::fromUtf8("The JPEG image could not be encoded. No output file was written.\n\nNo space left on "
+                          "device\n\nCheck available disk space and folder permissions, then try again."));
+    EXPECT_EQ(
+        UserFacingError::message(std::make_exception_ptr(
+            ImagePipelineError::outputWriteFailed(ExportFormat::heic, "Das Dateisystem ist nur lesbar"))),
+        QString::fromUtf8("The HEIC image was created, but the system could not write it to the selected location. No "
+                          "output file was written.\n\nDas Dateisystem ist nur lesbar\n\nCheck available disk space "
+                          "and folder permissions, then try again."));
+}
+
 TEST(UserFacingError, OtherStdExceptionsGiveTheirOwnText)
 {
     EXPECT_EQ(UserFacingError::message(std::runtime_error("No space left on device")),

@@ -1,8 +1,12 @@
 // The export flow from the start of a run to the end of its report: real files written into a
-// chosen folder, the progress overlay and cancelling by its button or by Escape, and the ways out
-// of the report sheet.
+// chosen folder, the progress overlay and cancelling by its button or by Escape, the ways out of
+// the report sheet, and failure rows that say why a file could not be written.
 
 #include "App/Window/ExportFlowHarness.h"
+#include "Export/ImageExporter.h"
+#include "Imaging/ImagePipelineError.h"
+
+#include "Support/FileSystemFaults.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -11,8 +15,12 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
 
 using namespace Tessary;
 using namespace Tessary::Test;
@@ -278,5 +286,76 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{"TickedInTheSheetBeforeDone", false, true, std::nullopt, WayOut::doneButton, true},
         WayOutCase{"SwitchedOffElsewhereBeforeDone", true, std::nullopt, false, WayOut::doneButton, false}),
     [](const ::testing::TestParamInfo<WayOutCase> &param) { return std::string(param.param.name); });
+
+// --- Failure rows that say why ----------------------------------------------------------------
+
+struct SystemFaultCase
+{
+    const char *name;
+    std::function<void(FileSystemCalls &)> inject;
+    int error;
+    ImagePipelineError::Kind kind;
+};
+
+class ExportFlowSystemFaultTest : public ::testing::TestWithParam<SystemFaultCase>
+{ };
+
+// The real exporter, its file-system calls failing as the row says.
+TEST_P(ExportFlowSystemFaultTest, TheFailureRowShowsTheErrorThenTheSystemsReason)
+{
+    const SystemFaultCase &row = GetParam();
+    const auto exportWithFault = [&row](const BatchExportJob &job, std::stop_token stopToken) {
+        ImageExporter::Operations operations;
+        row.inject(operations.fileSystem);
+        ImageExporter::exportImage(job.photo, job.recipe, job.settings, job.destination, job.replaceExisting,
+                                   std::move(stopToken), operations);
+    };
+    FlowHarness harness(exportWithFault);
+    harness.import({harness.writePhoto("A/a.jpg", 1)});
+    harness.broker.retainAccess({harness.url("A")});
+    harness.setConfiguration([](BatchExportConfiguration &configuration) {
+        configuration.destinationMode = ExportDestinationMode::sourceSubfolder;
+    });
+
+    harness.pressStart();
+    BatchExportReportSheet *sheet = harness.waitForReportSheet();
+    ASSERT_NE(sheet, nullptr);
+
+    const ImagePipelineError plain = row.kind == ImagePipelineError::Kind::encodingFailed
+        ? ImagePipelineError::encodingFailed(ExportFormat::jpeg)
+        : ImagePipelineError::outputWriteFailed(ExportFormat::jpeg);
+    // The error's own text, the system's reason in the locale's language, then the suggestion.
+    const QString expected = plain.errorDescription() + QStringLiteral("\n\n")
+        + QString::fromLocal8Bit(std::strerror(row.error)) + QStringLiteral("\n\n") + *plain.recoverySuggestion();
+    EXPECT_EQ(sheet->report().failures.size(), 1);
+    const QList<QLabel *> filenames = sheet->findChildren<QLabel *>(QStringLiteral("failureFilename"));
+    const QList<QLabel *> messages = sheet->findChildren<QLabel *>(QStringLiteral("failureMessage"));
+    ASSERT_EQ(filenames.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(filenames.first()->text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(messages.first()->text(), expected);
+    EXPECT_EQ(messages.first()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(messages.first()->isVisible());
+    EXPECT_EQ(countsText(sheet), QString::fromUtf8("0 exported \u00B7 0 skipped \u00B7 0 cancelled \u00B7 1 failed"));
+    EXPECT_FALSE(QFileInfo::exists(harness.path("A/Kelvra Export/a_framed.jpg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExportFlowSystemFaultTest,
+    ::testing::Values(
+        SystemFaultCase{"FullVolume", [](FileSystemCalls &calls) { calls.write = failingWritesAfter(0, ENOSPC); },
+                        ENOSPC, ImagePipelineError::Kind::encodingFailed},
+        SystemFaultCase{"FileSizeLimit", [](FileSystemCalls &calls) { calls.write = failingWritesAfter(4000, EFBIG); },
+                        EFBIG, ImagePipelineError::Kind::encodingFailed},
+        SystemFaultCase{"ReadOnlyFolder",
+                        [](FileSystemCalls &calls) { calls.open = [](const QString &, int) { return -EACCES; }; },
+                        EACCES, ImagePipelineError::Kind::encodingFailed},
+        SystemFaultCase{"FolderRemovedBeforeTheName",
+                        [](FileSystemCalls &calls) {
+                            calls.open = refusingUnnamedFiles(EOPNOTSUPP);
+                            calls.renameNoReplace = [](const QString &, const QString &) { return ENOENT; };
+                        },
+                        ENOENT, ImagePipelineError::Kind::outputWriteFailed}),
+    [](const ::testing::TestParamInfo<SystemFaultCase> &param) { return std::string(param.param.name); });
 
 } // namespace
