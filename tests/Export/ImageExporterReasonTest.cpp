@@ -11,6 +11,7 @@
 #include "Support/FileSizeLimit.h"
 #include "Support/FileSystemFaults.h"
 #include "Support/ImageFixtures.h"
+#include "Support/QtTestPrinting.h"
 #include "Support/TestSupport.h"
 
 #include <QDir>

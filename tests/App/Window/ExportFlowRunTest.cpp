@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <fcntl.h>
@@ -296,6 +297,11 @@ struct SystemFaultCase
     int error;
     ImagePipelineError::Kind kind;
 };
+
+void PrintTo(const SystemFaultCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ExportFlowSystemFaultTest : public ::testing::TestWithParam<SystemFaultCase>
 { };
