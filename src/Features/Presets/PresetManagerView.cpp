@@ -126,7 +126,8 @@ void PresetManagerView::buildList()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMinimumHeight(contentMinimumHeight);
-    m_list->setUniformItemSizes(true);
+    // A long name wraps: the rows' heights follow the list's width (fitRowHeights).
+    m_list->viewport()->installEventFilter(this);
     stack->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_fillingList)
@@ -215,14 +216,34 @@ void PresetManagerView::fillList(const QList<PhotoPreset> &presets)
         item->setData(idRole, preset.id.toString(QUuid::WithoutBraces));
         // The item's own text is for assistive technologies and keyboard search; the row draws.
         item->setData(Qt::AccessibleTextRole, preset.name);
-        auto *row = new PresetRow(preset);
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
+        m_list->setItemWidget(item, new PresetRow(preset));
     }
+    fitRowHeights();
     m_fillingList = false;
     const bool empty = presets.isEmpty();
     m_emptyState->setVisible(empty);
     m_list->setVisible(!empty);
+}
+
+void PresetManagerView::fitRowHeights()
+{
+    const int width = m_list->viewport()->width();
+    for (int index = 0; index < m_list->count(); ++index) {
+        QListWidgetItem *item = m_list->item(index);
+        if (QWidget *row = m_list->itemWidget(item)) {
+            const QSize size(width, row->heightForWidth(width));
+            if (item->sizeHint() != size)
+                item->setSizeHint(size);
+        }
+    }
+}
+
+bool PresetManagerView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport narrows when the list's scroll bar appears: the names wrap anew.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitRowHeights();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PresetManagerView::showSelection()

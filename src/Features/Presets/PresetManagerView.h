@@ -71,6 +71,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildHeader();
@@ -80,6 +81,8 @@ private:
     void presetsChanged(const QList<PhotoPreset> &presets);
     void refreshBanner();
     void fillList(const QList<PhotoPreset> &presets);
+    // Each row as tall as its wrapped name needs at the list's width.
+    void fitRowHeights();
     void showSelection();
     // Emits the request for the selected preset; nothing without a selection.
     void requestForSelection(void (PresetManagerView::*request)(const QUuid &));

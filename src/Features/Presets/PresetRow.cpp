@@ -38,8 +38,7 @@ PresetRow::PresetRow(const PhotoPreset &preset, QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
-    m_name = new QLabel(preset.name, this);
-    m_name->setTextFormat(Qt::PlainText);
+    m_name = new WrappingLabel(preset.name, this);
     texts->addWidget(m_name);
     m_summary = new QLabel(payloadSummary(preset.payload), this);
     m_summary->setTextFormat(Qt::PlainText);

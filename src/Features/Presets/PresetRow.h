@@ -2,6 +2,7 @@
 
 #include "Persistence/PhotoPreset.h"
 #include "Persistence/PresetPayload.h"
+#include "Shared/UI/WrappingLabel.h"
 
 #include <QLocale>
 #include <QString>
@@ -12,8 +13,10 @@ class QLabel;
 namespace Tessary {
 
 // One row of the preset manager's list: a symbol ("photo.badge.checkmark" when the preset holds a
-// logo, switched on or not; else "photo.on.rectangle"), the preset's name and below it a one-line
-// summary of its settings in the secondary style. Texts are plain text. GUI thread only.
+// logo, switched on or not; else "photo.on.rectangle"), the preset's whole name (wrapped onto as
+// many lines as the row's width needs, inside a long word where it must) and below it a one-line
+// summary of its settings in the secondary style. Texts are plain text; the row's height follows
+// its width. GUI thread only.
 class PresetRow : public QWidget
 {
     Q_OBJECT
@@ -23,7 +26,7 @@ public:
 
     const PhotoPreset &preset() const { return m_preset; }
     QString systemImage() const;
-    QLabel *nameLabel() const { return m_name; }
+    WrappingLabel *nameLabel() const { return m_name; }
     QLabel *summaryLabel() const { return m_summary; }
 
     // "120 px · caption · no logo · JPEG": the border width in the locale with 0 fraction digits
@@ -40,7 +43,7 @@ private:
 
     PhotoPreset m_preset;
     QLabel *m_icon = nullptr;
-    QLabel *m_name = nullptr;
+    WrappingLabel *m_name = nullptr;
     QLabel *m_summary = nullptr;
     bool m_applyingColors = false;
 };

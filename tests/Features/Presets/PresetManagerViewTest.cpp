@@ -5,9 +5,11 @@
 #include "Features/Presets/PresetRow.h"
 #include "Persistence/PresetLibrary.h"
 #include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/WrappingLabel.h"
 #include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -295,6 +297,70 @@ TEST_F(PresetManagerViewTest, TheSelectionFollowsTheLibrarysChanges)
     EXPECT_FALSE(view->actionRow()->isEnabled());
     EXPECT_TRUE(view->emptyState()->isVisible());
     EXPECT_FALSE(view->list()->isVisible());
+}
+
+// Long names are shown whole, wrapped within the row (inside a word too long for a line), so two
+// names that differ only near their ends can be told apart; the summary stays on one line.
+TEST_F(PresetManagerViewTest, ALongNameWrapsWhollyWithinItsRowAndTheSummaryStaysOneLine)
+{
+    const QString setA = u"Wedding at the Harbour Warehouse, evening light, second shooter, warm white frame, set A"_s;
+    const QString setB = u"Wedding at the Harbour Warehouse, evening light, second shooter, warm white frame, set B"_s;
+    const QString oneWord = u"Harbourwarehouseweddingeveninglightsecondshooterwarmwhiteframewithlogoversiontwo"_s;
+    ASSERT_EQ(setA.size(), 88);
+    auto library = makeLibrary();
+    library->save(setA, PresetPayload());
+    library->save(setB, PresetPayload());
+    library->save(oneWord, PresetPayload());
+    library->save(u"Alpine"_s, PresetPayload());
+    auto view = makeView(*library);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    QListWidget *list = view->list();
+    list->doItemsLayout();
+
+    const auto rowNamed = [list](const QString &name) -> PresetRow * {
+        for (int index = 0; index < list->count(); ++index) {
+            auto *row = qobject_cast<PresetRow *>(list->itemWidget(list->item(index)));
+            if (row != nullptr && row->preset().name == name)
+                return row;
+        }
+        return nullptr;
+    };
+    const PresetRow *shortRow = rowNamed(u"Alpine"_s);
+    ASSERT_NE(shortRow, nullptr);
+    const QRect viewport = list->viewport()->rect();
+    QStringList lastLines;
+    for (const QString &name : {setA, setB, oneWord}) {
+        SCOPED_TRACE(name.toStdString());
+        const PresetRow *row = rowNamed(name);
+        ASSERT_NE(row, nullptr);
+        const WrappingLabel *label = row->nameLabel();
+        EXPECT_EQ(label->text(), name);
+        EXPECT_LE(QRect(row->mapTo(list->viewport(), QPoint(0, 0)), row->size()).right(), viewport.right());
+        EXPECT_TRUE(row->rect().contains(QRect(label->mapTo(row, QPoint(0, 0)), label->size())));
+
+        // Every character laid out, in order, on lines within the label's width and height.
+        const QList<WrappingLabel::Line> lines = label->lines();
+        ASSERT_GT(lines.size(), 1);
+        QString laidOut;
+        for (const WrappingLabel::Line &line : lines) {
+            EXPECT_LE(line.width, label->contentsRect().width() + 0.5);
+            laidOut += name.mid(line.start, line.length);
+        }
+        EXPECT_EQ(laidOut, name);
+        EXPECT_GE(label->height(), int(lines.size()) * label->fontMetrics().lineSpacing());
+        lastLines.append(name.mid(lines.last().start, lines.last().length));
+
+        // The row grew to hold the lines; the summary below stays one line inside it.
+        EXPECT_GT(row->height(), shortRow->height());
+        const QLabel *summary = row->summaryLabel();
+        EXPECT_FALSE(summary->wordWrap());
+        EXPECT_LT(summary->height(), 2 * summary->fontMetrics().lineSpacing());
+        EXPECT_GE(summary->y(), label->geometry().bottom());
+        EXPECT_LE(summary->geometry().bottom(), row->rect().bottom());
+    }
+    EXPECT_TRUE(lastLines[0].endsWith(u"set A"_s)) << lastLines[0].toStdString();
+    EXPECT_TRUE(lastLines[1].endsWith(u"set B"_s)) << lastLines[1].toStdString();
 }
 
 } // namespace
