@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -118,7 +119,8 @@ void reserveAlertWidth(QMessageBox &box, const AlertRequest &request)
     // A few pixels for rounding, so that a line that just fits does not wrap.
     constexpr int slack = 8;
     const int contentWidth = margins.left() + iconColumn + textWidth + margins.right() + slack;
-    const int titleBarWidth = QFontMetrics(QtDialogService::titleBarFont()).horizontalAdvance(box.windowTitle())
+    const int titleBarWidth
+        = QFontMetrics(QtDialogService::titleBarFont()).horizontalAdvance(QtDialogService::titleBarText(request.title))
         + QtDialogService::titleBarAllowance;
     int width = std::max(contentWidth, titleBarWidth);
     if (const QScreen *screen = box.screen())
@@ -134,6 +136,18 @@ QFont QtDialogService::titleBarFont()
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     return font;
+}
+
+QString QtDialogService::titleBarText(const QString &title)
+{
+    // Qt's own rule (QPlatformWindow::formatWindowTitle). Without a display name of its own the
+    // application's name stands in: an alert a little too wide does no harm.
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        return application;
+    if (application.isEmpty() || title.endsWith(application))
+        return title;
+    return title + u" — "_s + application;
 }
 
 QString QtDialogService::escapedButtonText(const QString &text)

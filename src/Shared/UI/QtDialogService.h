@@ -41,12 +41,16 @@ public:
 
     // Room an alert leaves in its window manager's title bar beside the title's text: the
     // window's icon and its close, minimise and maximise buttons, with their gaps. An alert is
-    // at least this much wider than its title's text in the title bar font (within the screen),
+    // at least this much wider than its titleBarText in the title bar font (within the screen),
     // and wide enough to show its title and a message of up to alertLineLimit px on one line each.
     static constexpr int titleBarAllowance = 140;
     static constexpr int alertLineLimit = 480;
     // The title bar's font as Qt guesses it, in bold as window managers draw titles.
     static QFont titleBarFont();
+    // A window title as the title bar shows it: Qt's X11 and Wayland windows append " — " and
+    // the application's display name to a title that does not already end with it ("Couldn’t
+    // Preview Photo — Kelvra"); an empty title shows the name alone.
+    static QString titleBarText(const QString &title);
 };
 
 } // namespace Tessary

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -56,8 +57,9 @@ TEST(QtDialogServiceTest, AlertShowsOutsideTextsAsPlainText)
     EXPECT_EQ(buttons.first()->text(), "OK");
 }
 
-// Short alerts show their title whole in the title bar (beside its icon and buttons) and their
-// title and message on one line each; a long message wraps at a readable width.
+// Short alerts show their title whole in the title bar (beside its icon and buttons), as the bar
+// shows it with the application's name appended, and their title and message on one line each;
+// a long message wraps at a readable width.
 struct AlertWidthCase
 {
     const char *name;
@@ -72,7 +74,14 @@ void PrintTo(const AlertWidthCase &row, std::ostream *out)
 }
 
 class AlertWidthTest : public ::testing::TestWithParam<AlertWidthCase>
-{ };
+{
+protected:
+    AlertWidthTest() { QGuiApplication::setApplicationDisplayName("Kelvra"); }
+    ~AlertWidthTest() override { QGuiApplication::setApplicationDisplayName(m_displayName); }
+
+private:
+    QString m_displayName = QGuiApplication::applicationDisplayName();
+};
 
 TEST_P(AlertWidthTest, TitleAndShortMessageHaveRoomOnOneLine)
 {
@@ -84,7 +93,8 @@ TEST_P(AlertWidthTest, TitleAndShortMessageHaveRoomOnOneLine)
     const auto box = QtDialogService::makeAlert(nullptr, request);
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-    const int titleBar = QFontMetrics(QtDialogService::titleBarFont()).horizontalAdvance(request.title)
+    const int titleBar = QFontMetrics(QtDialogService::titleBarFont())
+                             .horizontalAdvance(request.title + QString::fromUtf8(" — Kelvra"))
         + QtDialogService::titleBarAllowance;
     EXPECT_GE(box->width(), titleBar);
     const auto *title = box->findChild<QLabel *>("qt_msgbox_label");
@@ -106,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         AlertWidthCase{"NoNewPhotos", "No New Photos", "The selection contained no new supported images.", true},
         AlertWidthCase{"ShortTitleShortMessage", "Oops", "Try again.", true},
         AlertWidthCase{"CouldntPreview", "Couldn’t Preview Photo", "The file is damaged or incomplete.", true},
+        AlertWidthCase{"CouldntDuplicate", "Couldn’t Duplicate Preset", "The disk is full.", true},
+        AlertWidthCase{"ReplaceExisting", "Replace Existing Files?", "Files of the same name are replaced.", true},
+        AlertWidthCase{"DeleteANamedPreset", "Delete “Harbour Wedding, Evening”?", "This cannot be undone.", true},
         AlertWidthCase{"LongMessage", "Some Files Weren’t Added",
                        "holiday-2024-08-13-0001.jpg: The file is damaged or incomplete and could not "
                        "be read, so it was left out of the list of photos to frame.",
@@ -288,6 +301,16 @@ TEST(QtDialogServiceTest, DialogsWhoseWindowGoesAwayMeanwhileEndAsCancelled)
         QTimer::singleShot(0, [window] { delete window; });
         EXPECT_TRUE(calls[index](window)) << "call " << index;
     }
+}
+
+TEST(QtDialogServiceTest, TitleBarTextAppendsTheApplicationsDisplayName)
+{
+    const QString saved = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Kelvra");
+    EXPECT_EQ(QtDialogService::titleBarText("Couldn’t Preview Photo"), "Couldn’t Preview Photo — Kelvra");
+    EXPECT_EQ(QtDialogService::titleBarText("About Kelvra"), "About Kelvra");
+    EXPECT_EQ(QtDialogService::titleBarText(QString()), "Kelvra");
+    QGuiApplication::setApplicationDisplayName(saved);
 }
 
 TEST(QtDialogServiceTest, WindowTitlesShowTheirTextAsWritten)
