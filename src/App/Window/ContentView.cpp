@@ -14,6 +14,7 @@
 #include "Shared/UI/DialogService.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/Preferences.h"
+#include "Shared/UI/TabOrder.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -458,6 +459,13 @@ void ContentView::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         refreshBackdrop();
     QWidget::changeEvent(event);
+}
+
+bool ContentView::focusNextPrevChild(bool next)
+{
+    // Qt's own order is the order in which the controls were made, and several are made late
+    // (the toolbar's flow buttons, colour pickers made afresh, the logo card).
+    return TabOrder::moveFocus(this, next);
 }
 
 void ContentView::placeToolbarUnderlay()

@@ -60,6 +60,10 @@ class PreviewPane;
 // progress in the preview pane and the report sheet are the ExportFlow's, whose notices come to
 // this window's alert.
 //
+// The keyboard: Tab and Shift+Tab walk every control in reading order, whenever it was made: the
+// toolbar, the sidebar, the preview's controls, the inspector's cards top to bottom, then its
+// export panel.
+//
 // Alerts are shown through the DialogService, one at a time, on a later turn of the event loop
 // than the one that raised them; a raise while one is shown replaces any not yet shown.
 //
@@ -166,6 +170,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildColumns(const Operations &operations);

@@ -1,5 +1,7 @@
 #include "App/Window/MainWindow.h"
 
+#include "Shared/UI/TabOrder.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -55,6 +57,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_content->stopAllAccess();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    return TabOrder::moveFocus(m_content, next);
 }
 
 } // namespace Tessary

@@ -40,6 +40,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Tab with the focus on no control goes to the content's first (Shift+Tab: last) control.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     ContentView *m_content = nullptr;

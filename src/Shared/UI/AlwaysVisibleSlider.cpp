@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,8 @@ constexpr qreal trackOpacity = 0.18;
 constexpr qreal thumbOutlineOpacity = 0.55;
 constexpr qreal thumbShadowBlur = 1.5;
 constexpr qreal thumbShadowOffset = 1;
+// The focus ring lies on the thumb's edge, inside the thumb's row.
+constexpr qreal focusRingWidth = 2;
 
 } // namespace
 
@@ -115,6 +120,7 @@ AlwaysVisibleSlider::AlwaysVisibleSlider(const QString &title, double value, Clo
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(minimumAreaWidth);
     setFixedHeight(areaHeight);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void AlwaysVisibleSlider::setTitle(const QString &title)
@@ -158,6 +164,24 @@ void AlwaysVisibleSlider::setThumbDiameter(qreal diameter)
         return;
     m_thumbDiameter = diameter;
     update();
+}
+
+double AlwaysVisibleSlider::singleStep() const
+{
+    if (m_singleStep > 0)
+        return m_singleStep;
+    const ClosedRange range = representationRange();
+    return (range.upper - range.lower) / 100;
+}
+
+void AlwaysVisibleSlider::setSingleStep(double step)
+{
+    m_singleStep = step;
+}
+
+double AlwaysVisibleSlider::pageStep() const
+{
+    return std::max(representationStep(), singleStep());
 }
 
 double AlwaysVisibleSlider::normalizedValue() const
@@ -208,6 +232,15 @@ void AlwaysVisibleSlider::propose(double value)
     update();
     notifyAccessibleValue();
     emit valueEdited(value);
+}
+
+double AlwaysVisibleSlider::steppedValue(double delta) const
+{
+    if (!(m_range.lower < m_range.upper))
+        return m_range.lower;
+    // A value that has no place on the track moves from the thumb's place, the lower end.
+    const double from = std::isfinite(m_value) ? m_value : m_range.lower;
+    return std::clamp(from + delta, m_range.lower, m_range.upper);
 }
 
 qreal AlwaysVisibleSlider::leadingPosition(qreal x) const
@@ -281,6 +314,14 @@ void AlwaysVisibleSlider::paintEvent(QPaintEvent *)
     painter.setPen(QPen(outline, 1));
     painter.setBrush(colors.color(QPalette::Window));
     painter.drawEllipse(centre, d / 2, d / 2);
+
+    if (hasFocus()) {
+        // The accent colour reads on the thumb's window colour in the light and the dark look.
+        const qreal radius = d / 2 - focusRingWidth / 2;
+        painter.setPen(QPen(colors.color(QPalette::Active, QPalette::Highlight), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, radius, radius);
+    }
 }
 
 void AlwaysVisibleSlider::mousePressEvent(QMouseEvent *event)
@@ -310,6 +351,63 @@ void AlwaysVisibleSlider::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+void AlwaysVisibleSlider::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Towards the trailing end: right, or left in a right-to-left layout.
+    const double forward = isRightToLeft() ? -1 : 1;
+    std::optional<double> proposed;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Right:
+            proposed = steppedValue(forward * singleStep());
+            break;
+        case Qt::Key_Left:
+            proposed = steppedValue(-forward * singleStep());
+            break;
+        case Qt::Key_Up:
+            proposed = steppedValue(singleStep());
+            break;
+        case Qt::Key_Down:
+            proposed = steppedValue(-singleStep());
+            break;
+        case Qt::Key_PageUp:
+            proposed = steppedValue(pageStep());
+            break;
+        case Qt::Key_PageDown:
+            proposed = steppedValue(-pageStep());
+            break;
+        case Qt::Key_Home:
+            proposed = steppedValue(-std::numeric_limits<double>::infinity());
+            break;
+        case Qt::Key_End:
+            proposed = steppedValue(std::numeric_limits<double>::infinity());
+            break;
+        default:
+            break;
+        }
+    }
+    if (!proposed) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (*proposed != m_value)
+        propose(*proposed);
+}
+
+void AlwaysVisibleSlider::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void AlwaysVisibleSlider::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace Tessary

@@ -13,9 +13,15 @@ namespace Tessary {
 // it again. A screen reader sees a standard slider (label `title`, value text `displayValue`).
 // GUI thread only.
 //
+// The keyboard: the slider is a Tab stop and shows the focus with a ring in the accent colour on
+// the thumb's edge. The arrow keys move the value by singleStep (Right and Up raise it; in a
+// right-to-left layout Left raises it), Page Up and Page Down by pageStep, Home and End go to the
+// range's ends; each key proposes its value as a user's edit, held within the range, and proposes
+// nothing when that is the value already shown.
+//
 // Programmatic setters never emit anything. valueEdited is the control's only write: it carries
-// the value the pointer (or a screen reader) proposes, unsnapped; the control shows that value
-// until the owner sets another one (PreciseSlider sets the snapped value at once).
+// the value the pointer, a key (or a screen reader) proposes, unsnapped; the control shows that
+// value until the owner sets another one (PreciseSlider sets the snapped value at once).
 //
 // The widget is at least 70 pixels wide and exactly 22 high; the thumb row is the top
 // `thumbDiameter` pixels. Positions are measured from the leading edge (the right edge in a
@@ -42,6 +48,13 @@ public:
     void setDisplayValue(const QString &displayValue);
     qreal thumbDiameter() const { return m_thumbDiameter; }
     void setThumbDiameter(qreal diameter);
+    // The arrow keys' step, in the range's unit; 0 (the default) stands for a hundredth of
+    // representationRange's span.
+    double singleStep() const;
+    void setSingleStep(double step);
+    // Page Up and Page Down's step: representationStep (a twentieth of the span, as a screen
+    // reader's increment), or singleStep where that is larger.
+    double pageStep() const;
 
     // The thumb's position, 0…1: (value − lower) ÷ (upper − lower), clamped; 0 when the span is
     // not above 0 (or not a number).
@@ -63,7 +76,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // A value proposed by the user, by pointer or through a screen reader.
+    // A value proposed by the user, by pointer, key or through a screen reader.
     void valueEdited(double value);
 
 protected:
@@ -71,11 +84,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class AlwaysVisibleSliderAccessible;
 
     void propose(double value);
+    // The current value moved by `delta`, held within the range (its lower bound when empty).
+    double steppedValue(double delta) const;
     qreal leadingPosition(qreal x) const;
     void notifyAccessibleValue();
 
@@ -84,6 +102,7 @@ private:
     ClosedRange m_range;
     QString m_displayValue;
     qreal m_thumbDiameter = 16;
+    double m_singleStep = 0;
     bool m_dragging = false;
 };
 

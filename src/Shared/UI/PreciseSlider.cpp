@@ -63,6 +63,8 @@ PreciseSlider::PreciseSlider(const QString &title, double value, ClosedRange ran
     layout->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
 
     m_slider = new AlwaysVisibleSlider(title, value, sliderRange(), QString(), thumbDiameter, this);
+    // An arrow key moves by one snapping step, which the slider's write then snaps to the grid.
+    m_slider->setSingleStep(step);
     layout->addWidget(m_slider, 1, Qt::AlignVCenter);
 
     m_field = new QLineEdit(this);
@@ -124,6 +126,7 @@ void PreciseSlider::setRange(ClosedRange range)
 void PreciseSlider::setStep(double step)
 {
     m_step = step;
+    m_slider->setSingleStep(step);
 }
 
 void PreciseSlider::setSuffix(const QString &suffix)

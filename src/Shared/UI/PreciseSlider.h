@@ -21,8 +21,9 @@ class AlwaysVisibleSlider;
 // The row has no model of its own: the owner sets the value with setValue, which never emits
 // anything (so updating a row from the model never writes the model back), and writes the model
 // on valueEdited, which carries the value the user's change leads to:
-//   - the slider writes the proposed value snapped to the nearest multiple of `step` counted from
-//     zero (halves away from zero: 10.5 → 11), then clamped to sliderRange();
+//   - the slider (dragged, or moved with the keys by one `step` per arrow key) writes the proposed
+//     value snapped to the nearest multiple of `step` counted from zero (halves away from zero:
+//     10.5 → 11), then clamped to sliderRange();
 //   - the field writes the typed number divided by `displayMultiplier`, clamped the same way but
 //     not snapped. It commits on Return or when it loses the focus. Text that does not parse as
 //     a finite number in the locale ("nan", "inf" included) writes nothing and the field shows the

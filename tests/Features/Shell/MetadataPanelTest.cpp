@@ -1,6 +1,8 @@
 #include "Features/Shell/MetadataResizeHandle.h"
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/SelectedPhotoMetadataPanel.h"
+#include "Shared/UI/Palette.h"
+#include "Support/AppearanceTestSupport.h"
 #include "Support/ImportedPhotoFixtures.h"
 #include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"
@@ -9,6 +11,7 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -518,5 +521,46 @@ TEST(MetadataPanelSidebarTest, TheHandleIsAnAdjustableSliderOverTheDragRange)
     QTest::keyClick(harness.handle(), Qt::Key_Up);
     EXPECT_DOUBLE_EQ(harness.sidebar.metadataHeight(), 320);
 }
+
+// The handle is a Tab stop on purpose (Up and Down resize the panel): a ring in the accent colour
+// around its grip shows that it has the focus, in the light and the dark look.
+class HandleFocusRingTest : public ::testing::TestWithParam<ColorScheme>
+{
+protected:
+    ApplicationPaletteGuard m_palette;
+};
+
+TEST_P(HandleFocusRingTest, ShowsWhileTheHandleHasTheFocus)
+{
+    const QPalette palette = Palette::forScheme(GetParam());
+    setApplicationPalette(palette);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto *handle = new MetadataResizeHandle(&window);
+    auto *other = new QLineEdit(&window);
+    handle->setGeometry(0, 0, 240, MetadataResizeHandle::stripHeight);
+    other->setGeometry(0, 20, 100, 24);
+    window.resize(240, 50);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    // The ring's top edge, above the middle of the grip.
+    const auto ringPixel = [&] { return window.grab(QRect(0, 0, 240, 10)).toImage().pixelColor(120, 0); };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 32 && std::abs(a.green() - b.green()) <= 32
+            && std::abs(a.blue() - b.blue()) <= 32;
+    };
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    EXPECT_TRUE(near(ringPixel(), palette.color(QPalette::Window)));
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    ASSERT_TRUE(handle->hasFocus());
+    EXPECT_TRUE(near(ringPixel(), highlight)) << ringPixel().name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HandleFocusRingTest, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const ::testing::TestParamInfo<ColorScheme> &param) {
+                             return std::string(param.param == ColorScheme::light ? "Light" : "Dark");
+                         });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Shared/UI/PreciseSlider.h"
 
 #include "Shared/UI/AlwaysVisibleSlider.h"
+#include "Shared/UI/Palette.h"
+#include "Support/AppearanceTestSupport.h"
 #include "Support/LocaleGuard.h"
 
 #include <QAccessible>
@@ -8,6 +10,7 @@
 #include <QAccessibleValueInterface>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -481,6 +484,160 @@ INSTANTIATE_TEST_SUITE_P(AlwaysVisibleSlider, ThumbPosition,
                                          ThumbCase{"NotANumberBound", {0, nan}, 3, 0},
                                          ThumbCase{"NotANumberValue", {0, 1}, nan, 0}),
                          [](const testing::TestParamInfo<ThumbCase> &param) { return std::string(param.param.name); });
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+struct KeyCase
+{
+    const char *name;
+    Row row;
+    double value;
+    Qt::Key key;
+    std::optional<double> expected; // nullopt: nothing written
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SliderKeys
+    : public PreciseSliderTest
+    , public testing::WithParamInterface<KeyCase>
+{ };
+
+// Each key is a user's edit of the slider, so the row snaps and clamps it as it does a drag.
+TEST_P(SliderKeys, MoveTheValueAsTheUsersEdit)
+{
+    const KeyCase &c = GetParam();
+    std::unique_ptr<PreciseSlider> row(makeRow(c.row, c.value));
+    row->setLayoutDirection(c.direction);
+    EXPECT_TRUE(row->slider()->focusPolicy() & Qt::TabFocus);
+    QSignalSpy rowSpy(row.get(), &PreciseSlider::valueEdited);
+    QSignalSpy sliderSpy(row->slider(), &AlwaysVisibleSlider::valueEdited);
+    QTest::keyClick(row->slider(), c.key, c.modifiers);
+    const std::optional<double> result = written(rowSpy);
+    ASSERT_EQ(result.has_value(), c.expected.has_value());
+    if (!c.expected) {
+        EXPECT_EQ(row->value(), c.value);
+        return;
+    }
+    EXPECT_DOUBLE_EQ(*result, *c.expected);
+    EXPECT_DOUBLE_EQ(row->value(), *c.expected);
+    EXPECT_DOUBLE_EQ(row->slider()->value(), *c.expected);
+    EXPECT_EQ(sliderSpy.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreciseSlider, SliderKeys,
+    testing::Values(KeyCase{"RightRaisesByOneStep", pixels, 100, Qt::Key_Right, 101},
+                    KeyCase{"LeftLowersByOneStep", pixels, 100, Qt::Key_Left, 99},
+                    KeyCase{"UpRaises", pixels, 100, Qt::Key_Up, 101},
+                    KeyCase{"DownLowers", pixels, 100, Qt::Key_Down, 99},
+                    KeyCase{"PageUpRaisesByATwentiethOfTheRange", pixels, 100, Qt::Key_PageUp, 130},
+                    KeyCase{"PageDownLowersByATwentiethOfTheRange", pixels, 100, Qt::Key_PageDown, 70},
+                    KeyCase{"HomeGoesToTheLowerEnd", pixels, 100, Qt::Key_Home, 0},
+                    KeyCase{"EndGoesToTheUpperEnd", pixels, 100, Qt::Key_End, 600},
+                    KeyCase{"RightToLeftLeftRaises", pixels, 100, Qt::Key_Left, 101, Qt::RightToLeft},
+                    KeyCase{"RightToLeftRightLowers", pixels, 100, Qt::Key_Right, 99, Qt::RightToLeft},
+                    KeyCase{"RightToLeftUpStillRaises", pixels, 100, Qt::Key_Up, 101, Qt::RightToLeft},
+                    // 0.18 lies between two channel levels: one step lands on the grid.
+                    KeyCase{"ChannelStepSnapsToTheNextLevel", channel, 0.18, Qt::Key_Right, 47.0 / 255},
+                    KeyCase{"ChannelStepDownSnapsToTheLevelBelow", channel, 0.18, Qt::Key_Left, 45.0 / 255},
+                    KeyCase{"ChannelPageSnaps", channel, 0.18, Qt::Key_PageUp, 59.0 / 255},
+                    KeyCase{"HalfSteps", fontSize, 10, Qt::Key_Right, 10.5},
+                    KeyCase{"HalfStepPageSnaps", fontSize, 10, Qt::Key_PageDown, 7},
+                    KeyCase{"AtTheLowerEndDownWritesNothing", pixels, 0, Qt::Key_Down, std::nullopt},
+                    KeyCase{"AtTheLowerEndHomeWritesNothing", pixels, 0, Qt::Key_Home, std::nullopt},
+                    KeyCase{"AtTheUpperEndRightWritesNothing", pixels, 600, Qt::Key_Right, std::nullopt},
+                    KeyCase{"WideValueKeepsItsPlaceAtTheEnd", pixels, 700, Qt::Key_End, std::nullopt},
+                    KeyCase{"WideValueStepsDown", pixels, 700, Qt::Key_Left, 699},
+                    KeyCase{"ModifiedArrowIsNotTheSliders", pixels, 100, Qt::Key_Right, std::nullopt, Qt::LeftToRight,
+                            Qt::ControlModifier},
+                    KeyCase{"OtherKeysAreNotTheSliders", pixels, 100, Qt::Key_A, std::nullopt}),
+    [](const testing::TestParamInfo<KeyCase> &param) { return std::string(param.param.name); });
+
+TEST(AlwaysVisibleSlider, KeysWithoutAStepMoveByAHundredthAndATwentieth)
+{
+    AlwaysVisibleSlider slider("Width", 5, {0, 10}, QString(), 16);
+    EXPECT_DOUBLE_EQ(slider.singleStep(), 0.1);
+    EXPECT_DOUBLE_EQ(slider.pageStep(), 0.5);
+    QSignalSpy spy(&slider, &AlwaysVisibleSlider::valueEdited);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(slider.value(), 5.1);
+    QTest::keyClick(&slider, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(slider.value(), 4.6);
+    QTest::keyClick(&slider, Qt::Key_End);
+    EXPECT_EQ(slider.value(), 10);
+    QTest::keyClick(&slider, Qt::Key_PageUp);
+    EXPECT_EQ(slider.value(), 10) << "held within the range";
+    EXPECT_EQ(spy.count(), 3);
+
+    // A step larger than a twentieth is the page step too; an empty range has nowhere to go.
+    slider.setSingleStep(2);
+    EXPECT_EQ(slider.pageStep(), 2);
+    slider.setRange({5, 5});
+    slider.setValue(5);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_EQ(spy.count(), 3);
+}
+
+// The pixel one below the top of the thumb's row, on the thumb: its fill when unfocused, the
+// ring when focused.
+QColor thumbEdgePixel(AlwaysVisibleSlider &slider)
+{
+    const QImage image = slider.grab().toImage();
+    return image.pixelColor(int(slider.thumbDiameter() / 2), 1);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24
+        && std::abs(a.blue() - b.blue()) <= 24;
+}
+
+class SliderFocusRing : public testing::TestWithParam<ColorScheme>
+{
+protected:
+    ApplicationPaletteGuard m_palette;
+};
+
+TEST_P(SliderFocusRing, ShowsWhileTheSliderHasTheFocus)
+{
+    const QPalette palette = Palette::forScheme(GetParam());
+    setApplicationPalette(palette);
+    QWidget window;
+    auto *slider = new AlwaysVisibleSlider("Width", 0, {0, 600}, QString(), 16, &window);
+    auto *other = new QLineEdit(&window);
+    slider->setGeometry(0, 0, 200, AlwaysVisibleSlider::areaHeight);
+    other->setGeometry(0, 30, 100, 24);
+    window.resize(220, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor unfocused = thumbEdgePixel(*slider);
+    EXPECT_TRUE(near(unfocused, palette.color(QPalette::Window))) << unfocused.name().toStdString();
+
+    // Tab reaches the slider, which then draws the ring.
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    ASSERT_TRUE(slider->hasFocus());
+    const QColor focused = thumbEdgePixel(*slider);
+    EXPECT_TRUE(near(focused, highlight))
+        << focused.name().toStdString() << " against " << highlight.name().toStdString();
+    EXPECT_FALSE(near(focused, unfocused));
+
+    other->setFocus();
+    EXPECT_TRUE(near(thumbEdgePixel(*slider), unfocused));
+}
+
+INSTANTIATE_TEST_SUITE_P(AlwaysVisibleSlider, SliderFocusRing, testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const testing::TestParamInfo<ColorScheme> &param) {
+                             return std::string(param.param == ColorScheme::light ? "Light" : "Dark");
+                         });
 
 // ---- Accessibility --------------------------------------------------------------------------
 
