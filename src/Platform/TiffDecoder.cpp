@@ -79,12 +79,18 @@ toff_t streamSize(thandle_t handle)
     return toff_t(static_cast<MemoryStream *>(handle)->bytes.size());
 }
 
-int mapNothing(thandle_t, void **, toff_t *)
+// The bytes are already in memory: libtiff reads strips and tiles in place, as from a mapped file
+// (it never writes to a map). Unmapped, libtiff 4.5 refuses uncompressed tiles whose size is no
+// multiple of its read buffer's 1 KB steps.
+int mapStream(thandle_t handle, void **base, toff_t *size)
 {
-    return 0;
+    const auto *stream = static_cast<MemoryStream *>(handle);
+    *base = const_cast<char *>(stream->bytes.data());
+    *size = toff_t(stream->bytes.size());
+    return 1;
 }
 
-void unmapNothing(thandle_t, void *, toff_t) { }
+void unmapStream(thandle_t, void *, toff_t) { }
 
 // The stream outlives the TIFF that reads from it.
 struct OpenedTiff
@@ -113,9 +119,8 @@ OpenedTiff openTiff(QByteArrayView bytes)
     TIFFOpenOptionsSetErrorHandlerExtR(options, dropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, dropMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, s_maximumSingleAllocation);
-    // "m": strips are copied out of the bytes as from a file, never used in place.
-    opened.tiff.reset(TIFFClientOpenExt("image.tif", "rm", opened.stream.get(), readStream, writeStream, seekStream,
-                                        closeStream, streamSize, mapNothing, unmapNothing, options));
+    opened.tiff.reset(TIFFClientOpenExt("image.tif", "r", opened.stream.get(), readStream, writeStream, seekStream,
+                                        closeStream, streamSize, mapStream, unmapStream, options));
     TIFFOpenOptionsFree(options);
     return opened;
 }

@@ -6,6 +6,7 @@
 #include "Platform/ColorProfile.h"
 #include "Shared/UserFacingError.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/ImageFixtures.h"
 #include "Support/LogoFixtures.h"
 #include "Support/ScopedDataHome.h"
 #include "Support/TestSupport.h"
@@ -413,6 +414,49 @@ TEST_F(ManagedLogoStoreTest, PdfPagesRenderWithTheirLongerSideAtTheMaximumOnTran
     EXPECT_EQ(large.image().pixelColor(10, 10).alpha(), 0);
     EXPECT_FALSE(large.profile().has_value());
 }
+
+// Uncompressed RGB tiles of any size, the last ones overhanging the edges, are logos as the same
+// image in strips is.
+struct TiledTiffCase
+{
+    std::string name;
+    int tileSide = 0; // 0: strips
+};
+
+void PrintTo(const TiledTiffCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ManagedLogoStoreTiledTiffTest
+    : public ManagedLogoStoreTest
+    , public ::testing::WithParamInterface<TiledTiffCase>
+{ };
+
+TEST_P(ManagedLogoStoreTiledTiffTest, ImportsAndLoadsAsTheStripsDo)
+{
+    const QImage picture = makePhotographicImage(96, 48);
+    FixtureOptions strips;
+    strips.tiffUncompressed = true;
+    FixtureOptions tiles = strips;
+    tiles.tiffTiled = GetParam().tileSide > 0;
+    tiles.tiffTileSide = GetParam().tileSide;
+    const QString source = sourcePath("tiles.tif");
+    ASSERT_TRUE(writeTiff(source, picture, tiles));
+    const LogoAssetReference fromStrips
+        = placeInStore("strips.tiff", [&](const QString &p) { return writeTiff(p, picture, strips); });
+
+    const LogoAssetReference fromTiles = ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
+    const QImage expected = ManagedLogoStore::load(fromStrips, 4000, managedUrl()).image();
+    EXPECT_TRUE(expected.convertToFormat(QImage::Format_RGB32) == picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(ManagedLogoStore::load(fromTiles, 4000, managedUrl()).image() == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiff, ManagedLogoStoreTiledTiffTest,
+                         ::testing::Values(TiledTiffCase{"Strips", 0}, TiledTiffCase{"Tiles16", 16},
+                                           TiledTiffCase{"Tiles48", 48},
+                                           TiledTiffCase{"Tiles80OverhangingBothEdges", 80}),
+                         [](const ::testing::TestParamInfo<TiledTiffCase> &param) { return param.param.name; });
 
 struct OrientationCase
 {

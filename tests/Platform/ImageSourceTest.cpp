@@ -380,6 +380,49 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<LayoutCase> &param) { return std::string(param.param.name); });
 
+// Uncompressed tiles whose size is no multiple of libtiff's 1 KB read buffer (16 × 16 RGB is 768
+// bytes), and tiles overhanging the image's edges, read as the same file in strips does.
+struct TileCase
+{
+    const char *name;
+    int tileSide = 0; // 0: strips
+};
+
+void PrintTo(const TileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImageSourceTileTest
+    : public ImageSourceTest
+    , public ::testing::WithParamInterface<TileCase>
+{ };
+
+TEST_P(ImageSourceTileTest, UncompressedRgbTilesDecodeAsTheStripsDo)
+{
+    const QImage picture = makePhotographicImage(96, 48);
+    FixtureOptions strips;
+    strips.tiffUncompressed = true;
+    FixtureOptions tiles = strips;
+    tiles.tiffTiled = GetParam().tileSide > 0;
+    tiles.tiffTileSide = GetParam().tileSide;
+    ASSERT_TRUE(writeTiff(path("strips.tif"), picture, strips));
+    ASSERT_TRUE(writeTiff(path("tiles.tif"), picture, tiles));
+
+    const auto fromStrips = ImageSource::create(path("strips.tif"))->createOrientedImage(96);
+    const auto fromTiles = ImageSource::create(path("tiles.tif"))->createOrientedImage(96);
+    ASSERT_TRUE(fromStrips);
+    ASSERT_TRUE(fromTiles);
+    const QImage expected = fromStrips->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(expected == picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(fromTiles->image().convertToFormat(QImage::Format_RGB32) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiff, ImageSourceTileTest,
+                         ::testing::Values(TileCase{"Strips", 0}, TileCase{"Tiles16", 16}, TileCase{"Tiles48", 48},
+                                           TileCase{"Tiles80OverhangingBothEdges", 80}),
+                         [](const ::testing::TestParamInfo<TileCase> &param) { return std::string(param.param.name); });
+
 // --- Colour profiles ------------------------------------------------------------------------
 
 TEST_F(ImageSourceTest, CarriesTheEmbeddedProfileOfEveryFormat)

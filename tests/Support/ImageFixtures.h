@@ -21,9 +21,12 @@ struct FixtureOptions
     QByteArray iccProfile;
     // TIFF only: a DNGVersion tag, which makes the file a camera raw (DNG) file.
     bool dngVersionTag = false;
-    // TIFF only: 16 bits per sample instead of 8; 16 × 16 tiles instead of strips.
+    // TIFF only: 16 bits per sample instead of 8; square tiles of tiffTileSide pixels (a multiple
+    // of 16) instead of strips; no compression instead of LZW.
     bool tiffSixteenBits = false;
     bool tiffTiled = false;
+    int tiffTileSide = 16;
+    bool tiffUncompressed = false;
     // PNG only: Adam7 interlacing.
     bool pngInterlaced = false;
     // JPEG only: progressive scans instead of one baseline scan.
