@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -176,7 +177,28 @@ std::mutex &popplerMutex()
     return s_mutex;
 }
 
-PixelImage decodePdf(const QString &path, qint64 maximum)
+// The moment a render must be done by, as Poppler's abort check sees it.
+struct RenderDeadline
+{
+    std::chrono::steady_clock::time_point time;
+};
+
+bool renderIsOverdue(const QVariant &payload)
+{
+    const auto *deadline = reinterpret_cast<const RenderDeadline *>(payload.value<quintptr>());
+    return std::chrono::steady_clock::now() >= deadline->time;
+}
+
+// The budget of a render whose longer side is `longerSide` pixels: `budget` up to 2000 pixels,
+// growing with the area beyond.
+std::chrono::steady_clock::duration renderBudget(std::chrono::milliseconds budget, double longerSide)
+{
+    const double factor = std::max(1.0, (longerSide / 2000.0) * (longerSide / 2000.0));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::milli>(double(budget.count()) * factor));
+}
+
+PixelImage decodePdf(const QString &path, qint64 maximum, std::chrono::milliseconds budget)
 {
     quietPoppler();
     const std::lock_guard lock(popplerMutex());
@@ -201,7 +223,12 @@ PixelImage decodePdf(const QString &path, qint64 maximum)
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
     document->setRenderHint(Poppler::Document::IgnorePaperColor, true);
     const double dpi = scale * 72.0;
-    QImage image = page->renderToImage(dpi, dpi);
+    // Timed from here, after the wait for the lock and the parse: the drawing is what a hostile
+    // page makes endless. An overdue render ends with a null image.
+    const RenderDeadline deadline{std::chrono::steady_clock::now()
+                                  + renderBudget(budget, std::max(points.width(), points.height()) * scale)};
+    QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                       renderIsOverdue, QVariant::fromValue(quintptr(&deadline)));
     if (image.isNull())
         throw LogoAssetError::malformed();
     // Rounding inside the renderer may add a pixel.
@@ -246,7 +273,7 @@ QString filenameExtension(LogoFileType type)
     return QString();
 }
 
-PixelImage decode(const QString &path, LogoFileType type, qint64 maximumDimension)
+PixelImage decode(const QString &path, LogoFileType type, qint64 maximumDimension, std::chrono::milliseconds pdfBudget)
 {
     const qint64 maximum = clampedMaximum(maximumDimension);
     try {
@@ -256,7 +283,7 @@ PixelImage decode(const QString &path, LogoFileType type, qint64 maximumDimensio
         case LogoFileType::tiff:
             return decodeTiff(path, maximum);
         case LogoFileType::pdf:
-            return decodePdf(path, maximum);
+            return decodePdf(path, maximum, pdfBudget);
         }
     } catch (const std::bad_alloc &) {
         throw LogoAssetError::malformed();

@@ -127,7 +127,8 @@ bool isSinglePathComponent(const QString &name)
 
 } // namespace
 
-LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &managedDirectory)
+LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &managedDirectory,
+                               std::chrono::milliseconds pdfBudget)
 {
     const QString sourcePath = source.toLocalFile();
     struct stat status
@@ -143,7 +144,7 @@ LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &ma
         throw LogoAssetError::fileTooLarge(qint64(status.st_size));
 
     const LogoImageDecoder::LogoFileType type = LogoImageDecoder::fileType(sourcePath);
-    LogoImageDecoder::decode(sourcePath, type, importTrialDimension);
+    LogoImageDecoder::decode(sourcePath, type, importTrialDimension, pdfBudget);
 
     const QUuid id = QUuid::createUuid();
     const QString managedFilename = Json::uuidString(id) + u'.' + LogoImageDecoder::filenameExtension(type);
@@ -174,15 +175,17 @@ LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &ma
 }
 
 std::optional<PixelImage> loadIfEnabled(const std::optional<LogoConfiguration> &configuration,
-                                        const std::optional<QUrl> &managedDirectory, std::stop_token stopToken)
+                                        const std::optional<QUrl> &managedDirectory, std::stop_token stopToken,
+                                        std::chrono::milliseconds pdfBudget)
 {
     if (!configuration || !configuration->isEnabled)
         return std::nullopt;
-    return load(configuration->asset, drawingDimension, managedDirectory, std::move(stopToken));
+    return load(configuration->asset, drawingDimension, managedDirectory, std::move(stopToken), pdfBudget);
 }
 
 PixelImage load(const LogoAssetReference &reference, qint64 maximumDimension,
-                const std::optional<QUrl> &managedDirectory, std::stop_token stopToken)
+                const std::optional<QUrl> &managedDirectory, std::stop_token stopToken,
+                std::chrono::milliseconds pdfBudget)
 {
     if (!isSinglePathComponent(reference.managedFilename))
         throw LogoAssetError::missingManagedAsset();
@@ -198,7 +201,8 @@ PixelImage load(const LogoAssetReference &reference, qint64 maximumDimension,
     if (stopToken.stop_requested())
         throw CancellationError();
 
-    const PixelImage image = LogoImageDecoder::decode(path, LogoImageDecoder::fileType(path), maximumDimension);
+    const PixelImage image
+        = LogoImageDecoder::decode(path, LogoImageDecoder::fileType(path), maximumDimension, pdfBudget);
     cache.store(image, key);
     return image;
 }

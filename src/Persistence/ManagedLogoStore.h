@@ -2,6 +2,7 @@
 
 #include "Models/LogoAssetReference.h"
 #include "Models/LogoConfiguration.h"
+#include "Persistence/LogoImageDecoder.h"
 #include "Platform/PixelImage.h"
 
 #include <QUrl>
@@ -22,7 +23,9 @@ namespace Tessary::ManagedLogoStore {
 // side and at most 100,000,000 pixels (checked before decoding whenever the file states its size).
 //
 // Every operation takes an optional managed folder that replaces the default one (tests pass
-// theirs; the system's callers pass none).
+// theirs; the system's callers pass none), and decodes PDF pages within a render budget (see
+// LogoImageDecoder::pdfRenderBudget; tests pass a smaller one): a page that renders past it is
+// malformed, so a hostile file neither holds the window at import nor stalls each later load.
 
 // The largest size of a logo file to import, in bytes.
 inline constexpr qint64 maximumFileSize = 100'000'000;
@@ -38,13 +41,15 @@ inline constexpr qint64 drawingDimension = 4000;
 // Throws LogoAssetError; FileOperationError when the source cannot be inspected, the folder
 // cannot be made or the copy fails (a failed copy leaves no file, but may leave the new folder).
 // Main thread (inside the window's access to the chosen file).
-LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &managedDirectory = std::nullopt);
+LogoAssetReference importAsset(const QUrl &source, const std::optional<QUrl> &managedDirectory = std::nullopt,
+                               std::chrono::milliseconds pdfBudget = LogoImageDecoder::pdfRenderBudget);
 
 // No logo, or a switched-off one: nullopt, without touching the disk. Otherwise load() of its
 // asset at drawingDimension.
 std::optional<PixelImage> loadIfEnabled(const std::optional<LogoConfiguration> &configuration,
                                         const std::optional<QUrl> &managedDirectory = std::nullopt,
-                                        std::stop_token stopToken = {});
+                                        std::stop_token stopToken = {},
+                                        std::chrono::milliseconds pdfBudget = LogoImageDecoder::pdfRenderBudget);
 
 // The managed copy decoded with its orientation applied, its longer side at most
 // clamp(maximumDimension, 1, 20,000) pixels (see LogoImageDecoder for PDF pages and colour).
@@ -57,6 +62,7 @@ std::optional<PixelImage> loadIfEnabled(const std::optional<LogoConfiguration> &
 // file decoded; failures are not cached.
 // Throws LogoAssetError or CancellationError. Any thread; decodes run outside the cache's lock.
 PixelImage load(const LogoAssetReference &reference, qint64 maximumDimension,
-                const std::optional<QUrl> &managedDirectory = std::nullopt, std::stop_token stopToken = {});
+                const std::optional<QUrl> &managedDirectory = std::nullopt, std::stop_token stopToken = {},
+                std::chrono::milliseconds pdfBudget = LogoImageDecoder::pdfRenderBudget);
 
 } // namespace Tessary::ManagedLogoStore

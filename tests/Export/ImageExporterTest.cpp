@@ -865,6 +865,34 @@ TEST_F(ImageExporterLogoTest, AMissingLogoFileFailsTheJob)
     EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
 }
 
+TEST_F(ImageExporterLogoTest, AStoredPdfLogoThatRendersPastItsBudgetFailsTheJob)
+{
+    // Placed in the store as an import before the budget existed would have left it.
+    const QString folder = m_dataHome.path(QStringLiteral("Kelvra/Logos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeNestedFormPdf(QDir(folder).filePath(QStringLiteral("nested.pdf")), 20));
+    const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));
+    RenderRecipe recipe = smallRecipe();
+    recipe.logo = LogoConfiguration{
+        .asset = LogoAssetReference{QUuid::createUuid(), QStringLiteral("nested"), QStringLiteral("nested.pdf")}};
+    ImageExporter::Operations operations;
+    operations.loadLogo = [](const std::optional<LogoConfiguration> &configuration, std::stop_token stopToken) {
+        return ManagedLogoStore::loadIfEnabled(configuration, std::nullopt, std::move(stopToken),
+                                               std::chrono::milliseconds(0));
+    };
+    const QString destination = path(QStringLiteral("framed.jpg"));
+
+    const auto error = exportFailure<LogoAssetError>([&] {
+        ImageExporter::exportImage(photo, recipe, ExportSettings{}, QUrl::fromLocalFile(destination), false, {},
+                                   operations);
+    });
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, LogoAssetError::malformed());
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_TRUE(stagedFiles(m_dir.path()).isEmpty());
+}
+
 TEST_F(ImageExporterLogoTest, ASwitchedOffLogoIsNotLoaded)
 {
     const ImportedPhoto photo = writePhoto(QStringLiteral("photo.jpg"));

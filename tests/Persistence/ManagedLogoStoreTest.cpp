@@ -458,6 +458,68 @@ INSTANTIATE_TEST_SUITE_P(Tiff, ManagedLogoStoreTiledTiffTest,
                                            TiledTiffCase{"Tiles80OverhangingBothEdges", 80}),
                          [](const ::testing::TestParamInfo<TiledTiffCase> &param) { return param.param.name; });
 
+// -- PDF render budget ----------------------------------------------------------------------------
+
+// 2^20 fills: about a quarter of a minute unbounded on a fast machine. A budget of 0 refuses it at
+// the first check, whatever the machine's speed.
+constexpr int nestedDepth = 20;
+
+TEST_F(ManagedLogoStoreTest, APdfThatRendersPastItsBudgetIsRefusedAtImport)
+{
+    const QString source = sourcePath("nested.pdf");
+    ASSERT_TRUE(writeNestedFormPdf(source, nestedDepth));
+
+    const auto error = logoErrorOf(
+        [&] { ManagedLogoStore::importAsset(fileUrl(source), managedUrl(), std::chrono::milliseconds(0)); });
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, LogoAssetError::malformed());
+    EXPECT_FALSE(QFileInfo::exists(managedPath()));
+}
+
+TEST_F(ManagedLogoStoreTest, AStoredPdfThatRendersPastItsBudgetFailsEveryLoad)
+{
+    const LogoAssetReference stored
+        = placeInStore("nested.pdf", [](const QString &p) { return writeNestedFormPdf(p, nestedDepth); });
+    const LogoConfiguration configuration{.asset = stored};
+
+    for (int attempt = 0; attempt < 2; ++attempt) { // failures are not cached
+        SCOPED_TRACE(attempt);
+        const auto loaded = logoErrorOf(
+            [&] { ManagedLogoStore::load(stored, 4000, managedUrl(), {}, std::chrono::milliseconds(0)); });
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(*loaded, LogoAssetError::malformed());
+        const auto drawn = logoErrorOf(
+            [&] { ManagedLogoStore::loadIfEnabled(configuration, managedUrl(), {}, std::chrono::milliseconds(0)); });
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_EQ(*drawn, LogoAssetError::malformed());
+    }
+}
+
+TEST_F(ManagedLogoStoreTest, APdfOfFewNestedFormsDrawsWithinTheBudget)
+{
+    const QString source = sourcePath("nested.pdf");
+    ASSERT_TRUE(writeNestedFormPdf(source, 3));
+    const LogoAssetReference reference = ManagedLogoStore::importAsset(fileUrl(source), managedUrl());
+
+    // 20 pixels a point: the 1-point square at (10, 10) from the page's bottom left.
+    const QImage image = ManagedLogoStore::load(reference, 4000, managedUrl()).image();
+    ASSERT_EQ(image.size(), QSize(4000, 2000));
+    EXPECT_EQ(image.pixelColor(210, 2000 - 210), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(250, 2000 - 210).alpha(), 0);
+}
+
+TEST_F(ManagedLogoStoreTest, APdfOfSixteenMillionFillsIsRefusedWithinTheRealBudget)
+{
+    const QString source = sourcePath("nested.pdf");
+    ASSERT_TRUE(writeNestedFormPdf(source, 24)); // minutes of drawing, unbounded
+
+    const auto error = logoErrorOf([&] { ManagedLogoStore::importAsset(fileUrl(source), managedUrl()); });
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, LogoAssetError::malformed());
+}
+
 struct OrientationCase
 {
     int orientation;

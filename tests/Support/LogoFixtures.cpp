@@ -154,6 +154,42 @@ bool writeLogoPdf(const QString &path, QSizeF pagePoints, QColor color)
     return painter.end();
 }
 
+bool writeNestedFormPdf(const QString &path, int depth)
+{
+    const auto streamObject = [](const QByteArray &dictionary, const QByteArray &content) -> QByteArray {
+        return "<< " + dictionary + " /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "\nendstream";
+    };
+    // Objects 1 catalogue, 2 page tree, 3 page, 4 page content, 5 + k form k.
+    std::vector<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /F 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        streamObject("", "/F Do"),
+    };
+    const QByteArray form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+    for (int k = 0; k < depth; ++k) {
+        objects.push_back(streamObject(
+            form + " /Resources << /XObject << /F " + QByteArray::number(5 + k + 1) + " 0 R >> >>", "/F Do /F Do"));
+    }
+    objects.push_back(streamObject(form, "0 0 1 rg 10 10 1 1 re f"));
+
+    QByteArray bytes("%PDF-1.4\n");
+    std::vector<qsizetype> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(bytes.size());
+        bytes += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype crossReference = bytes.size();
+    bytes += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        bytes += QByteArray::number(qlonglong(offset)).rightJustified(10, '0') + " 00000 n \n";
+    bytes += "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1)) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(qlonglong(crossReference)) + "\n%%EOF\n";
+    return writeLogoBytes(path, bytes);
+}
+
 QByteArray logoPngHeader(quint32 width, quint32 height)
 {
     QByteArray bytes("\x89PNG\r\n\x1A\n", 8);

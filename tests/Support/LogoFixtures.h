@@ -28,6 +28,10 @@ bool writeLogoTiff(const QString &path, const QImage &image, int orientation = 1
 // the rest of the page is left unpainted (transparent).
 bool writeLogoPdf(const QString &path, QSizeF pagePoints, QColor color);
 
+// A one-page PDF of 200 × 100 points whose page draws form object 0, each form k < depth draws
+// form k + 1 twice, and form `depth` fills a small square: 2^depth fills from a file of a few KB.
+bool writeNestedFormPdf(const QString &path, int depth);
+
 // The first bytes of a PNG stating the given size (signature and IHDR chunk), and no image data.
 QByteArray logoPngHeader(quint32 width, quint32 height);
 
