@@ -67,6 +67,7 @@ public:
     // pool; otherwise it is decoded first and drawn by render(). Throws render()'s errors in its
     // order (fullResolution), then decodingFailed when the decode fails, then the errors of
     // drawing the logo and the caption; every row has been reported when it returns normally.
+    // StreamedRender draws it.
     static PixelImage renderStreamed(const StreamedDecode &photo, const PixelSize &originalSize,
                                      const RenderRecipe &recipe, const PhotoMetadata &metadata,
                                      const std::optional<PixelImage> &logo, RenderRowSink &sink,
@@ -103,9 +104,14 @@ public:
     // and row (top, middle, bottom; the border rows count as top and bottom). Not clipped.
     static LayoutRect anchoredRect(QSizeF size, const LayoutRect &area, CaptionPosition position);
 
-    // Draws the logo in its area: configuration.widthPercent (clamped to 1…100) of the photo's
-    // width, its aspect ratio kept, shrunk to fit the area, never enlarged; at the clamped opacity.
-    // Draws nothing for an empty area, a logo image under 1 pixel or a box under 1 pixel.
+    // Where drawLogo() draws `logo` (layout coordinates): in its area (captionArea with the logo's
+    // paddings times `scale`), configuration.widthPercent (clamped to 1…100) of the photo's width,
+    // its aspect ratio kept, shrunk to fit the area, never enlarged, anchored by its position.
+    // None for an empty area, a logo image under 1 pixel or a box under 1 pixel.
+    static std::optional<LayoutRect> logoRect(const PixelImage &logo, const RenderLayout &layout,
+                                              const LogoConfiguration &configuration, double scale);
+
+    // Draws the logo in logoRect() at the clamped opacity; nothing where logoRect() is none.
     // Returns false when the logo's colours cannot be matched into the canvas profile.
     static bool drawLogo(const PixelImage &logo, const RenderCanvas &canvas, const RenderLayout &layout,
                          const LogoConfiguration &configuration, double scale);
@@ -115,6 +121,9 @@ public:
     // pixels down, blur 3 × scale, black at 0.55) and none in the border. `scale` is the render's
     // scale, not the layout's floor. Returns false when the colours cannot be matched.
     static bool drawCaption(const QString &text, const RenderCanvas &canvas, const RenderLayout &layout,
+                            const RenderRecipe &recipe, double scale);
+    // The same for a caption laid out already (CaptionLayout::make of the same arguments).
+    static bool drawCaption(const CaptionLayout &caption, const RenderCanvas &canvas, const RenderLayout &layout,
                             const RenderRecipe &recipe, double scale);
 
     // The caption face at `size` pixels (fractional sizes kept), without hinting. Each CaptionFont
