@@ -22,11 +22,12 @@ namespace Tessary {
 //   wait for (RowBands, the JPEG and PNG encoders, colour matching), so band work never waits
 //   behind the tasks that wait for it.
 // - A task works on values: it never captures its owner, and it checks a std::stop_token (the
-//   pool's, or one of its owner's linked to it) where it can stop. It catches what it throws.
+//   pool's, or one of its owner's linked to it by a StopForwarder) where it can stop. What it
+//   throws is caught on its thread: by itself, or by start(context, work, apply).
 // - Results reach the GUI thread through start(context, work, apply): a queued call to the
 //   owner, dropped once the owner is gone or the owner has dropped the result it no longer wants
-//   (PendingResult). Only the export's jobs, which wait for the GUI thread to take each job's
-//   progress before the next job starts, hand off through a MainThreadHandOff.
+//   (PendingResult). Only an export run, whose jobs wait for the GUI thread to take each job's
+//   progress before the next job starts, hands off through a MainThreadHandOff.
 // - Destroying the owner asks its pool to stop and waits for nothing: the pool lives on, unowned,
 //   until its last task has ended, and is freed after. The application's quit asks every pool to
 //   stop, waits for the work that must finish (the files of an export) and gives the rest until
