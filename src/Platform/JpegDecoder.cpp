@@ -505,12 +505,17 @@ bool decodeBandInto(QByteArrayView bytes, const RestartLayout &layout, const Dec
     return readRows(d, QSize(size.width(), decodedHeight), target);
 }
 
-// Every band decoded on the pool's threads and the calling thread at once.
-bool decodeInBands(QByteArrayView bytes, const RestartLayout &layout, QSize size, uchar *topLeft, qsizetype stride,
-                   const StreamedDecode::RowsDone &rowsDone)
+// The pool's threads and the calling thread.
+int bandThreads()
 {
-    const int threads = QThreadPool::globalInstance()->maxThreadCount() + 1;
-    const QList<DecodeBand> bands = decodeBands(layout, 2 * threads);
+    return QThreadPool::globalInstance()->maxThreadCount() + 1;
+}
+
+// Every band decoded on the pool's threads and the calling thread at once.
+bool decodeInBands(QByteArrayView bytes, const RestartLayout &layout, const QList<DecodeBand> &bands, QSize size,
+                   uchar *topLeft, qsizetype stride, const StreamedDecode::RowsDone &rowsDone)
+{
+    const int threads = bandThreads();
     std::atomic<qsizetype> next = 0;
     std::atomic<bool> failed = false;
     const auto work = [&] {
@@ -548,11 +553,16 @@ std::optional<StreamedDecode> streamedDecode(const QByteArray &bytes, QSize expe
         result.profile = embeddedProfile(d);
         // The bytes are shared, not copied; the decode reads its own header again (microseconds).
         std::optional<RestartLayout> layout = restartLayout(bytes, d);
-        result.decodeInto = [bytes, stored, layout = std::move(layout)](uchar *topLeft, qsizetype stride,
-                                                                        const StreamedDecode::RowsDone &rowsDone) {
+        QList<DecodeBand> bands;
+        if (layout) {
+            bands = decodeBands(*layout, 2 * bandThreads());
+            result.bands = int(bands.size());
+        }
+        result.decodeInto = [bytes, stored, layout = std::move(layout), bands = std::move(bands)](
+                                uchar *topLeft, qsizetype stride, const StreamedDecode::RowsDone &rowsDone) {
             try {
                 if (layout)
-                    return decodeInBands(bytes, *layout, stored, topLeft, stride, rowsDone);
+                    return decodeInBands(bytes, *layout, bands, stored, topLeft, stride, rowsDone);
                 Decompressor decoding;
                 decoding.bytes = bytes;
                 if (!readHeader(decoding))

@@ -22,6 +22,9 @@ struct StreamedDecode
 
     QSize size; // upright: the rows are written as the image is shown
     std::optional<ColorProfile> profile; // the embedded one; none means sRGB
+    // How many bands decodeInto() splits the rows into, each decoded as a file of its own and all
+    // handed out at once to the global pool and the calling thread; 1 when it decodes from the top.
+    int bands = 1;
 
     // Writes `size` of opaque RGBA8888 pixels into the rows `stride` bytes apart from `topLeft`.
     // False when the file turns out damaged or truncated, or memory runs out (some rows may be

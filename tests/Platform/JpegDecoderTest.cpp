@@ -9,13 +9,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <set>
-#include <thread>
 
 #include <algorithm>
 #include <cstring>
@@ -168,15 +165,22 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
         return std::memcmp(topLeft + y * stride, reference->image().constScanLine(y), size_t(rowBytes)) == 0;
     };
 
-    // Bands of a file with restart markers report from several threads at once.
+    // A file with restart markers is split into bands, each decoded on its own; which threads take
+    // them is the scheduler's business.
+    const bool banded = c.coding == Coding::restartEveryRow || c.coding == Coding::restartEverySevenMcus
+        || c.coding == Coding::restartFullChroma || c.coding == Coding::restartGrey;
+    if (banded)
+        EXPECT_GT(streamed->bands, 1) << "a file with restart markers decodes in bands";
+    else
+        EXPECT_EQ(streamed->bands, 1) << "one scan without restarts decodes from the top";
+
+    // Bands report from several threads at once.
     std::mutex reporting;
     std::vector<int> reports(size_t(c.height), 0);
     bool outsideThePicture = false;
     bool reportedBeforeWritten = false;
-    std::set<std::thread::id> threads;
     ASSERT_TRUE(streamed->decodeInto(topLeft, stride, [&](int first, int end) {
         const std::lock_guard lock(reporting);
-        threads.insert(std::this_thread::get_id());
         for (int y = first; y < end; ++y) {
             if (y < 0 || y >= c.height) {
                 outsideThePicture = true;
@@ -202,11 +206,6 @@ TEST_P(JpegStreamedDecodeTest, WritesTheFullSizeDecodeIntoItsRectangleOnlyAndRep
     }
 
     EXPECT_FALSE(outsideThePicture);
-    const bool banded = c.coding == Coding::restartEveryRow || c.coding == Coding::restartEverySevenMcus
-        || c.coding == Coding::restartFullChroma || c.coding == Coding::restartGrey;
-    if (QThreadPool::globalInstance()->maxThreadCount() > 1) {
-        EXPECT_EQ(threads.size() > 1, banded) << "bands decode at once, one scan without restarts on one thread";
-    }
     EXPECT_EQ(std::count(reports.begin(), reports.end(), 1), c.height) << "a row was not reported exactly once";
     EXPECT_FALSE(reportedBeforeWritten) << "a row was reported before its pixels were written";
 }
