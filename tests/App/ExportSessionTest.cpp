@@ -516,19 +516,29 @@ TEST(ExportSessionLifetimeTest, DestroyingTheSessionMidRunWaitsForNothingAndDrop
     EXPECT_EQ(script.startedJobs(), QStringList({"a.jpg"}));
 }
 
+// Once the session is gone no job starts: the run's task ends by itself, not stopped from outside.
 TEST(ExportSessionLifetimeTest, DestroyingTheSessionWhileAJobWaitsForItsProgressReleasesTheJob)
 {
     Script script;
     auto session = oneAtATime(script);
+    // Held until it has started, so that its progress cannot be served while the test waits.
+    script.hold("a.jpg");
     const BatchExportPlan plan = planOf({"a.jpg", "b.jpg"});
     session->start(plan, plannedCount(plan));
     ASSERT_TRUE(processEventsUntil([&] { return script.started("a.jpg"); }));
     // Job a ends and its progress waits for the GUI thread, which does not serve it.
+    script.release("a.jpg");
     ASSERT_TRUE(script.waitUntilEnded("a.jpg"));
+    ASSERT_EQ(script.startedJobs(), QStringList({"a.jpg"}));
 
     session.reset();
-    EXPECT_TRUE(WorkerPool::stopAllAndWait(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
-    EXPECT_EQ(script.startedJobs(), QStringList({"a.jpg"}));
+    const bool ended = WorkerPool::waitForAll(std::chrono::seconds(30));
+    EXPECT_TRUE(ended) << "the job waiting for its progress was not let go";
+    if (!ended)
+        WorkerPool::stopAllAndWait(std::chrono::steady_clock::now()
+                                   + std::chrono::seconds(30)); // before the script goes
+    EXPECT_EQ(script.startedJobs(), QStringList({"a.jpg"})) << "a job started after the session was destroyed";
+    EXPECT_EQ(script.written(), QStringList({"a.jpg"}));
 }
 
 // At quit the event loop is over: running jobs finish their files, and nothing is handed to the
