@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -40,7 +39,7 @@ AdvisoryFileLock::AdvisoryFileLock(const QString &path, Retry retry)
             return;
         }
         ++attempt;
-        std::this_thread::sleep_for(retry.interval);
+        retry.pause(retry.interval);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace Tessary {
 
@@ -22,6 +24,9 @@ public:
     {
         int attempts = 50;
         std::chrono::milliseconds interval{10};
+        // Waits `interval` between two attempts; replaceable so that tests see each retry.
+        std::function<void(std::chrono::milliseconds)> pause
+            = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
     };
 
     // Opens (or creates, with the mode 0666 less the umask) the file and takes the lock.

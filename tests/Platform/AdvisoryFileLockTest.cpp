@@ -6,14 +6,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <vector>
 
 using namespace Tessary;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr AdvisoryFileLock::Retry noRetry{0, 0ms};
+const AdvisoryFileLock::Retry noRetry{0, 0ms};
 
 TEST(AdvisoryFileLockTest, TwoLocksOfOneFileConflictEvenInOneProcess)
 {
@@ -33,7 +33,8 @@ TEST(AdvisoryFileLockTest, TwoLocksOfOneFileConflictEvenInOneProcess)
     EXPECT_TRUE(third.isLocked());
 }
 
-TEST(AdvisoryFileLockTest, ALockReleasedWhileRetryingIsTaken)
+// The holder lets go during the waiter's pauses between attempts, never before its first attempt.
+TEST(AdvisoryFileLockTest, ALockReleasedWhileRetryingIsTakenAndOneHeldThroughoutIsGivenUp)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -41,12 +42,23 @@ TEST(AdvisoryFileLockTest, ALockReleasedWhileRetryingIsTaken)
 
     AdvisoryFileLock holder(path, noRetry);
     ASSERT_TRUE(holder.isLocked());
-    bool taken = false;
-    std::thread waiter([&] { taken = AdvisoryFileLock(path, AdvisoryFileLock::Retry{2000, 5ms}).isLocked(); });
-    std::this_thread::sleep_for(30ms);
-    holder.release();
-    waiter.join();
-    EXPECT_TRUE(taken);
+    std::vector<std::chrono::milliseconds> pauses;
+    AdvisoryFileLock::Retry retry{5, 7ms};
+    retry.pause = [&](std::chrono::milliseconds interval) {
+        pauses.push_back(interval);
+        if (pauses.size() == 2)
+            holder.release();
+    };
+    const AdvisoryFileLock taken(path, retry);
+    EXPECT_TRUE(taken.isLocked());
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>({7ms, 7ms}));
+
+    pauses.clear();
+    retry.pause = [&](std::chrono::milliseconds interval) { pauses.push_back(interval); };
+    const AdvisoryFileLock refused(path, retry);
+    EXPECT_FALSE(refused.isLocked());
+    EXPECT_EQ(refused.error(), EWOULDBLOCK);
+    EXPECT_EQ(pauses.size(), 5u) << "asked again once per attempt";
 }
 
 TEST(AdvisoryFileLockTest, AMovedLockKeepsHoldingAndALockFileThatCannotBeMadeFails)
