@@ -169,12 +169,14 @@ TEST(ExportToolbarButtonTest, ShortcutOpensTheOptionsOnlyWhileEnabled)
     ToolbarFixture fixture;
     fixture.button->setExporting(true);
     QTest::keyClick(&fixture.window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
-    // Long enough for an animated click to end, had the shortcut started one.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return fixture.button->isShowingOptions(); }, 400));
+    // A shortcut that reaches the button presses it at once; the click ends on a timer.
+    EXPECT_FALSE(fixture.button->isDown()) << "the shortcut started a click";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fixture.button->isShowingOptions());
 
     fixture.button->setExporting(false);
     QTest::keyClick(&fixture.window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
-    // The shortcut animates a click, which ends on a timer.
+    EXPECT_TRUE(fixture.button->isDown()) << "the shortcut started no click";
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.button->isShowingOptions(); }));
 }
 
