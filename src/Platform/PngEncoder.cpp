@@ -297,7 +297,7 @@ QList<QByteArray> PngEncoder::compressedRows(const PngImageRows &rows, int bandC
     for (int first = 0; first < rows.height; first += bandRows)
         firstRows.append(first);
     results.resize(static_cast<size_t>(firstRows.size()));
-    const auto run = [&rows, &results, &firstRows, bandRows](const int &first) {
+    const auto run = [&rows, &results, bandRows](const int &first) {
         const auto index = static_cast<size_t>(first / bandRows);
         const int rowCount = std::min(bandRows, rows.height - first);
         compressBand(rows, first, rowCount, index + 1 == results.size(), results[index]);
