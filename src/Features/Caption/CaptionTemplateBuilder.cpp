@@ -245,7 +245,10 @@ void CaptionTemplateBuilder::move(const QUuid &id, int offset)
     if (destination < 0 || destination >= m_segments.size())
         return;
     QList<CaptionSegment> edited = m_segments;
-    edited.swapItemsAt(index, destination);
+    // Assigned from the unchanged list rather than swapped through a temporary, which GCC 12 at
+    // -O3 flags over the variant inside.
+    edited[index] = m_segments.at(destination);
+    edited[destination] = m_segments.at(index);
     edit(edited, true);
 }
 
