@@ -1,6 +1,7 @@
 #include "App/Window/KelvraApp.h"
 
 #include "App/Window/MainWindow.h"
+#include "App/Window/WindowPlacement.h"
 #include "Features/Settings/SettingsView.h"
 #include "Platform/ProcessMemory.h"
 
@@ -33,17 +34,42 @@ KelvraApp::~KelvraApp()
     }
 }
 
-MainWindow *KelvraApp::openMainWindow()
+MainWindow *KelvraApp::openMainWindow(QWidget *from)
 {
     auto *window = new MainWindow(m_shared, m_operations);
-    connect(window, &MainWindow::newWindowRequested, this, [this] { openMainWindow(); });
+    connect(window, &MainWindow::newWindowRequested, this, [this, window] { openMainWindow(window); });
     // The settings open over the window they were asked from.
     connect(window, &MainWindow::settingsRequested, this, [this, window] { showSettings(window); });
     connect(window, &MainWindow::quitRequested, this, &KelvraApp::quit);
     m_mainWindows.append(OpenWindow{window, window});
     connect(window, &QObject::destroyed, this, [this](QObject *gone) { mainWindowGone(gone); });
+    if (from)
+        placeMainWindow(window, from->window());
     window->show();
     return window;
+}
+
+void KelvraApp::placeMainWindow(MainWindow *window, const QWidget *from)
+{
+    // Left alone, an X11 window manager may put the window partly below the screen. A Wayland
+    // compositor places windows itself and ignores the position.
+    const QScreen *screen = from->screen();
+    if (!screen)
+        return;
+    // The new window's frame is known only once it shows; it gets the decoration of the window it
+    // was asked from, which is shown.
+    const QRect frame = from->frameGeometry();
+    const QRect geometry = from->geometry();
+    QMargins margins(geometry.left() - frame.left(), geometry.top() - frame.top(), frame.right() - geometry.right(),
+                     frame.bottom() - geometry.bottom());
+    if (margins.isNull())
+        margins = WindowPlacement::assumedFrameMargins;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QRect placed
+        = WindowPlacement::cascadedFrame(frame, screen->availableGeometry(), window->size(), minimum, margins);
+    window->resize(placed.size().shrunkBy(margins));
+    // A window's position is its frame's.
+    window->move(placed.topLeft());
 }
 
 void KelvraApp::showSettings(QWidget *from)
@@ -74,13 +100,13 @@ void KelvraApp::placeSettingsWindow(QWidget *from)
     const QRect available = screen->availableGeometry();
     const QRect around = over ? over->frameGeometry() : available;
     // Room for the window manager's frame, which the window does not have before it shows.
-    constexpr int frameRoom = 40;
+    const QMargins frame = WindowPlacement::assumedFrameMargins;
     const QSize size = m_settingsWindow->size();
     QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
     topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                            std::max(available.left(), available.right() + 1 - size.width() - frameRoom / 2)));
-    topLeft.setY(std::clamp(topLeft.y(), available.top() + frameRoom,
-                            std::max(available.top() + frameRoom, available.bottom() + 1 - size.height())));
+                            std::max(available.left(), available.right() + 1 - size.width() - frame.right())));
+    topLeft.setY(std::clamp(topLeft.y(), available.top() + frame.top(),
+                            std::max(available.top() + frame.top(), available.bottom() + 1 - size.height())));
     m_settingsWindow->move(topLeft);
 }
 

@@ -134,6 +134,31 @@ TEST_F(MainWindowTest, NewWindowIsIndependentAndSharesThePresetLibrary)
     EXPECT_EQ(b.presetLibrary().presets().size(), 1);
 }
 
+TEST_F(MainWindowTest, NewWindowOpensWhollyOnTheScreenOfTheWindowItWasAskedFrom)
+{
+    MainWindow *first = app.openMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    const QRect available = first->screen()->availableGeometry();
+    // The test platform's screen is smaller than the default size.
+    ASSERT_LT(available.width(), MainWindow::defaultWidth);
+
+    QTest::keyClick(first, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(app.mainWindows().size(), 2);
+    MainWindow *second = app.mainWindows().last();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    EXPECT_EQ(second->screen(), first->screen());
+    const QSize minimum = second->minimumSizeHint().expandedTo(second->minimumSize());
+    // Shrunk to the screen, never below the minimum; where the next step leaves no room, at the
+    // area's top-left.
+    EXPECT_LE(second->frameGeometry().height(), available.height());
+    EXPECT_LT(second->height(), MainWindow::defaultHeight);
+    EXPECT_EQ(second->width(), std::max(minimum.width(), std::min(MainWindow::defaultWidth, available.width())));
+    EXPECT_GE(second->height(), minimum.height());
+    EXPECT_EQ(second->frameGeometry().topLeft(), available.topLeft());
+}
+
 TEST_F(MainWindowTest, CloseShortcutClosesOnlyThatWindow)
 {
     MainWindow *first = app.openMainWindow();
