@@ -87,19 +87,24 @@ struct HeifContextFree
     void operator()(heif_context *context) const { heif_context_free(context); }
 };
 
+} // namespace
+
 QByteArray encodeHeic(const QImage &source, const FixtureOptions &options)
 {
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = source.convertToFormat(options.heicAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int channels = options.heicAlpha ? 4 : 3;
     std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
     heif_image *image = nullptr;
-    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                          options.heicAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &image)
+            .code
         != heif_error_Ok)
         return {};
     heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
     int stride = 0;
     uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
     for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * channels);
     if (!options.iccProfile.isEmpty())
         heif_image_set_raw_color_profile(image, "prof", options.iccProfile.constData(),
                                          size_t(options.iccProfile.size()));
@@ -111,7 +116,7 @@ QByteArray encodeHeic(const QImage &source, const FixtureOptions &options)
         return {};
     }
     heif_encoder_set_lossy_quality(encoder, 90);
-    heif_encoder_set_parameter(encoder, "preset", "ultrafast");
+    heif_encoder_set_parameter(encoder, "preset", options.heicPreset);
     heif_encoding_options *encoding = heif_encoding_options_alloc();
     if (options.orientation >= 1 && options.orientation <= 8)
         encoding->image_orientation = heif_orientation(options.orientation);
@@ -139,8 +144,6 @@ QByteArray encodeHeic(const QImage &source, const FixtureOptions &options)
         return {};
     return bytes;
 }
-
-} // namespace
 
 bool writeJpeg(const QString &path, const QImage &image, const FixtureOptions &options, int quality)
 {

@@ -17,6 +17,11 @@ struct FixtureOptions
     int orientation = 0;
     // HEIC only: an EXIF orientation block, which readers must ignore; 0 writes none.
     int heicExifOrientation = 0;
+    // HEIC only: the image's alpha channel as an alpha image.
+    bool heicAlpha = false;
+    // HEIC only: x265's preset ("ultrafast" codes blocks of at least 16 × 16 pixels, slower
+    // presets of at least 8 × 8).
+    const char *heicPreset = "ultrafast";
     // An ICC profile to embed; empty embeds none.
     QByteArray iccProfile;
     // TIFF only: a DNGVersion tag, which makes the file a camera raw (DNG) file.
@@ -46,6 +51,9 @@ bool writeCmykJpeg(const QString &path, int width, int height, const uchar inks[
 bool writePng(const QString &path, const QImage &image, const FixtureOptions &options = {});
 // A Grayscale8 image is written grey, an image with alpha as RGBA with unassociated alpha.
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options = {});
+// The bytes of a HEIC written by libheif (x265, quality 90): one image item, or for a side below
+// 64 pixels libheif's grid of one larger tile.
+QByteArray encodeHeic(const QImage &image, const FixtureOptions &options = {});
 // Width and height must be even.
 bool writeHeic(const QString &path, const QImage &image, const FixtureOptions &options = {});
 // A HEIC whose file type box names no HEVC brand: a plain HEIF file.
