@@ -124,6 +124,14 @@ StoredSize validatedStoredSize(const ImageProperties &properties)
     return stored;
 }
 
+// HEIF: the decoder allocates what the HEVC streams code, which the sizes above do not bound;
+// a file whose streams code more than it declares is refused before anything is decoded.
+void validateCodedPictures(const ImageSource &source)
+{
+    if (!source.codedPicturesFit({maximumPixelSide, maximumPixelArea}))
+        throw ImagePipelineError::malformedImage();
+}
+
 ImageOrientation imageOrientation(const ImageProperties &properties)
 {
     return imageOrientationOrUp(integerValue(properties.value(ImagePropertyKey::orientation)));
@@ -157,6 +165,7 @@ ImportedPhoto loadPhoto(const QUrl &url, int previewMaximumDimension)
     const SupportedImageType type = supportedType(source);
     const ImageProperties imageProperties = properties(source);
     const StoredSize stored = validatedStoredSize(imageProperties);
+    validateCodedPictures(source);
     const ImageOrientation orientation = imageOrientation(imageProperties);
     const PixelSize orientedSize = swapsDimensions(orientation) ? PixelSize{stored.height, stored.width}
                                                                 : PixelSize{stored.width, stored.height};
@@ -198,6 +207,7 @@ ImageSource openFullResolution(const QUrl &url)
         ImageSource source = makeSource(url);
         supportedType(source);
         validatedStoredSize(properties(source));
+        validateCodedPictures(source);
         return source;
     } catch (const std::bad_alloc &) {
         throw ImagePipelineError::decodingFailed();
@@ -208,6 +218,7 @@ PixelImage decodeFullResolution(const ImageSource &source)
 {
     try {
         const StoredSize stored = validatedStoredSize(properties(source));
+        validateCodedPictures(source);
         return makeOrientedImage(source, qMax(stored.width, stored.height));
     } catch (const std::bad_alloc &) {
         throw ImagePipelineError::decodingFailed();

@@ -14,13 +14,16 @@ namespace Tessary {
 // file declares, before any pixel is decoded. Failures are thrown as ImagePipelineError, in the
 // order the steps run: unreadableFile (not a local file, missing, a folder, cannot be opened),
 // fileTooLarge, malformedImage (no image, no type, no usable size), unsupportedType,
-// unreasonableDimensions, decodingFailed (damaged, truncated, out of memory).
+// unreasonableDimensions, malformedImage again for a HEIF file whose HEVC streams code pictures
+// larger than its container declares them (or whose boxes cannot be read to tell), decodingFailed
+// (damaged, truncated, out of memory).
 //
 // Stateless: any number of calls may run at once on any threads. A call is not interruptible.
 namespace ImageLoader {
 
 // The limits, one set for all decodes. They apply to the stored (unoriented) size; for HEIF
-// also to the coded size the decoder allocates before its rotation and crop boxes.
+// also to the coded size the decoder allocates before its rotation and crop boxes, and to every
+// tile, alpha image and input image that a decode of the primary image decodes.
 inline constexpr qint64 maximumFileBytes = 2'000'000'000; // a larger file fails
 inline constexpr qint64 maximumPixelSide = 50'000; // a larger width or height fails
 inline constexpr qint64 maximumPixelArea = 200'000'000; // a larger (or overflowing) area fails

@@ -1,5 +1,6 @@
 #include "Platform/HeifDecoder.h"
 
+#include "Platform/HeifCodedSizeCheck.h"
 #include "Platform/ImageTransforms.h"
 
 #include <limits>
@@ -89,6 +90,11 @@ void releaseImage(void *image)
 
 std::optional<PixelImage> decodeBytes(QByteArrayView bytes, QSize expectedSize, int maximumDimension)
 {
+    // libheif checks its limits against the sizes the container declares, while the HEVC decoder
+    // allocates what the streams code, and a decode cannot be stopped once started.
+    if (HeifCodedSizeCheck::check(bytes, {s_maximumSide, qint64(s_maximumSide) * s_maximumSide})
+        != HeifCodedSizeCheck::Outcome::fits)
+        return std::nullopt;
     const std::optional<Opened> opened = open(bytes);
     if (!opened)
         return std::nullopt;

@@ -29,7 +29,9 @@ std::optional<Info> inspect(QByteArrayView bytes);
 // Reduced so that neither side exceeds `maximumDimension` (see ImageTransforms::boundedSize);
 // HDR images are reduced to 8 bits. The image carries the embedded ICC profile, or sRGB or
 // Display P3 when the file describes its colours by those primaries instead. nullopt when the
-// decoded size differs from `expectedSize`, when the file is damaged, or when memory runs out.
+// decoded size differs from `expectedSize`, when the file is damaged, when its streams code more
+// than it declares (HeifCodedSizeCheck, checked before libheif decodes anything), or when memory
+// runs out.
 // Decoding runs on the calling thread (plus libheif's own tile threads). Any thread.
 std::optional<PixelImage> decode(QByteArrayView bytes, QSize expectedSize, int maximumDimension);
 

@@ -161,6 +161,13 @@ std::optional<ImageProperties> ImageSource::properties() const
     return properties;
 }
 
+bool ImageSource::codedPicturesFit(HeifCodedSizeCheck::Limits limits) const
+{
+    if (m_format != Format::heif)
+        return true;
+    return HeifCodedSizeCheck::check(m_bytes, limits) == HeifCodedSizeCheck::Outcome::fits;
+}
+
 XmpValues ImageSource::xmpValues() const
 {
     if (m_format == Format::otherImage || m_format == Format::none)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/EmbeddedMetadata.h"
+#include "Platform/HeifCodedSizeCheck.h"
 #include "Platform/HeifDecoder.h"
 #include "Platform/ImageProperties.h"
 #include "Platform/ImageTypeIdentifier.h"
@@ -49,6 +50,12 @@ public:
     // CodedPixelWidth and CodedPixelHeight give the coded size. The size keys are missing when
     // the header cannot be read. nullopt for types that are not decoded.
     std::optional<ImageProperties> properties() const;
+
+    // Whether decoding the first image allocates no more than the file declares for it, each
+    // picture also within `limits`: for a HEIF file, every picture its HEVC streams code (see
+    // HeifCodedSizeCheck; a file whose boxes cannot be read does not fit); true for the other
+    // types, whose decoders allocate the size their headers declare. Reads the bytes only.
+    bool codedPicturesFit(HeifCodedSizeCheck::Limits limits) const;
 
     // The XMP values of the first image (see Exiv2PropertyMap::xmpEntries); empty when there are
     // none.

@@ -2,7 +2,9 @@
 #include "Imaging/ImagePipelineError.h"
 
 #include "Support/FixtureFormats.h"
+#include "Support/HeifFixtures.h"
 #include "Support/ImageFixtures.h"
+#include "Support/PeakResidentSize.h"
 #include "Support/TestSupport.h"
 
 #include <QFile>
@@ -322,6 +324,101 @@ INSTANTIATE_TEST_SUITE_P(
                       DimensionCase{"HeicWide", Format::heic, 60000, 10, unreasonable},
                       DimensionCase{"HeicBeyondTheDecodersOwnCap", Format::heic, 70000, 1, unreasonable}),
     [](const ::testing::TestParamInfo<DimensionCase> &param) { return std::string(param.param.name); });
+
+// --- HEIF streams that code more than their container declares --------------------------------
+
+// A real stream of a 64 × 64 picture (in blocks of 8 × 8) whose parameter set is rewritten to code
+// 12488 × 65328: the HEVC decoder would allocate gigabytes for it, whatever the container declares.
+EncodedHevc streamOfGigabytes()
+{
+    return codingPictureOf(encodeHevc(quadrantImage(64, 64), "medium"), 12488, 65328);
+}
+
+QByteArray heicDeclaring(quint32 width, quint32 height, const EncodedHevc &stream)
+{
+    HeifFileBuilder file;
+    addHevcStream(file, stream, width, height);
+    return file.build();
+}
+
+struct CodedSizeCase
+{
+    const char *name;
+    std::function<QByteArray()> file;
+    ImagePipelineError expected;
+};
+
+class ImageLoaderCodedSizeTest
+    : public ImageLoaderTest
+    , public ::testing::WithParamInterface<CodedSizeCase>
+{ };
+
+TEST_P(ImageLoaderCodedSizeTest, StreamCodingMoreThanDeclaredIsRefusedBeforeAnythingIsDecoded)
+{
+    ASSERT_TRUE(writeBytes(path("coded.heic"), GetParam().file()));
+    const long before = peakResidentKilobytes();
+    for (const auto &load : std::initializer_list<std::function<void()>>{
+             [&] { ImageLoader::loadBatchThumbnail(url("coded.heic")); }, [&] { ImageLoader::load(url("coded.heic")); },
+             [&] { ImageLoader::loadFullResolution(url("coded.heic")); },
+             [&] { ImageLoader::openFullResolution(url("coded.heic")); }}) {
+        const auto error = errorOf(load);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, GetParam().expected);
+    }
+    EXPECT_LT(peakResidentKilobytes() - before, 256 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heic, ImageLoaderCodedSizeTest,
+    ::testing::Values(CodedSizeCase{"ImageCodingGigabytes", [] { return heicDeclaring(64, 48, streamOfGigabytes()); },
+                                    ImagePipelineError::malformedImage()},
+                      CodedSizeCase{"GridTileCodingGigabytes",
+                                    [] {
+                                        // As libheif writes a small image: a grid of one larger tile.
+                                        HeifFileBuilder file;
+                                        const quint32 grid = file.addItem("grid", gridData(1, 1, 64, 48));
+                                        file.putInIdat(grid);
+                                        file.addProperty(grid, ispeBox(64, 48));
+                                        file.addReference("dimg", grid,
+                                                          {addHevcStream(file, streamOfGigabytes(), 64, 64)});
+                                        return file.build();
+                                    },
+                                    ImagePipelineError::malformedImage()},
+                      CodedSizeCase{"AlphaCodingGigabytes",
+                                    [] {
+                                        HeifFileBuilder file;
+                                        const quint32 image
+                                            = addHevcStream(file, encodeHevc(quadrantImage(64, 64)), 64, 64);
+                                        const quint32 alpha = addHevcStream(file, streamOfGigabytes(), 64, 64);
+                                        file.addProperty(alpha, auxCBox("urn:mpeg:hevc:2015:auxid:1"));
+                                        file.addReference("auxl", alpha, {image});
+                                        return file.build();
+                                    },
+                                    ImagePipelineError::malformedImage()},
+                      // The declared size is checked first, and its error names it.
+                      CodedSizeCase{"DeclaredBeyondTheLimitsToo",
+                                    [] { return heicDeclaring(60000, 10, streamOfGigabytes()); },
+                                    ImagePipelineError::unreasonableDimensions(60000, 10)}),
+    [](const ::testing::TestParamInfo<CodedSizeCase> &param) { return std::string(param.param.name); });
+
+// x265 codes 104 rows as 112 and crops 8 away; here the window crops 16, as for 96 rows declared.
+TEST_F(ImageLoaderTest, HeicCodingRowsBeyondWhatItShowsLoadsCroppedToTheDeclaredSize)
+{
+    const EncodedHevc stream = encodeHevc(quadrantImage(128, 104));
+    SpsFields fields = sequenceParameterSetFields(stream.sequenceParameterSet());
+    ASSERT_EQ(fields.height, 112u);
+    ASSERT_EQ(fields.windowBottom, 4u); // in chroma rows
+    fields.windowBottom = 8;
+    ASSERT_TRUE(writeBytes(path("cropped.heic"),
+                           heicDeclaring(128, 96, stream.withSequenceParameterSet(sequenceParameterSet(fields)))));
+
+    const ImportedPhoto thumbnail = ImageLoader::loadBatchThumbnail(url("cropped.heic"));
+    EXPECT_EQ(thumbnail.pixelSize, (PixelSize{128, 96}));
+    expectQuadrants(thumbnail.previewSource.image(), "thumbnail");
+    const PixelImage full = ImageLoader::loadFullResolution(url("cropped.heic"));
+    EXPECT_EQ(sizeOf(full), QSize(128, 96));
+    expectQuadrants(full.image(), "full");
+}
 
 TEST_F(ImageLoaderTest, FileOfExactlyTheLargestSizeLoadsAndOneByteMoreIsTooLarge)
 {

@@ -2,7 +2,9 @@
 #include "Platform/ImageTransforms.h"
 
 #include "Support/FixtureFormats.h"
+#include "Support/HeifFixtures.h"
 #include "Support/ImageFixtures.h"
+#include "Support/PeakResidentSize.h"
 #include "Support/TestSupport.h"
 
 #include <QFile>
@@ -229,6 +231,23 @@ TEST_F(ImageSourceTest, OrientationOutsideOneToEightLeavesTheImageAsStored)
         EXPECT_EQ(image->image().size(), QSize(96, 64));
         expectQuadrants(image->image(), "orientation " + std::to_string(orientation));
     }
+}
+
+// The container declares 64 × 48 and libheif checks no more; the HEVC stream codes 12488 × 65328,
+// for which the decoder would allocate gigabytes.
+TEST_F(ImageSourceTest, HeicStreamCodingMoreThanDeclaredIsNotDecoded)
+{
+    HeifFileBuilder file;
+    addHevcStream(file, codingPictureOf(encodeHevc(quadrantImage(64, 64), "medium"), 12488, 65328), 64, 48);
+    ASSERT_TRUE(writeBytes(path("coded.heic"), file.build()));
+    const std::optional<ImageSource> source = ImageSource::create(path("coded.heic"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->properties()->value(ImagePropertyKey::pixelWidth), QVariant(64.0));
+    EXPECT_FALSE(source->codedPicturesFit({50'000, 200'000'000}));
+
+    const long before = peakResidentKilobytes();
+    EXPECT_FALSE(source->createOrientedImage(280));
+    EXPECT_LT(peakResidentKilobytes() - before, 256 * 1024);
 }
 
 TEST_F(ImageSourceTest, ExifOrientationInsideHeicIsIgnored)
