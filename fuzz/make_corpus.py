@@ -116,8 +116,8 @@ class HeifError(ctypes.Structure):
     _fields_ = [("code", ctypes.c_int), ("subcode", ctypes.c_int), ("message", ctypes.c_char_p)]
 
 
-def encode_heic(width, height, exif, quality=20):
-    """A HEIC of a colour ramp with `exif` (a TIFF structure) on its image, encoded by libheif.
+def encode_heic(width, height, exif=None, quality=20):
+    """A HEIC of a colour ramp with `exif` (a TIFF structure, or None) on its image, encoded by libheif.
 
     libheif cannot write back a file it has read, so the image is encoded here from pixels.
     """
@@ -148,12 +148,177 @@ def encode_heic(width, height, exif, quality=20):
             offset = y * stride.value + 3 * x
             plane[offset], plane[offset + 1], plane[offset + 2] = 4 * x % 256, 4 * y % 256, (x * y) % 256
     check(heif.heif_context_encode_image(context, image, encoder, None, ctypes.byref(handle)))
-    check(heif.heif_context_add_exif_metadata(context, handle, exif, ctypes.c_int(len(exif))))
+    if exif is not None:
+        check(heif.heif_context_add_exif_metadata(context, handle, exif, ctypes.c_int(len(exif))))
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.heic")
         check(heif.heif_context_write_to_file(context, out.encode()))
         with open(out, "rb") as handle_file:
             return handle_file.read()
+
+
+def box(kind, payload):
+    return struct.pack(">I", 8 + len(payload)) + kind + payload
+
+
+def full_box(kind, version, flags, payload):
+    return box(kind, struct.pack(">I", version << 24 | flags) + payload)
+
+
+def unescaped_bits(unit):
+    """The bits of a NAL unit's payload after its two header bytes, emulation prevention removed."""
+    bits, zeros = [], 0
+    for byte in unit[2:]:
+        if zeros >= 2 and byte == 3:
+            zeros = 0
+            continue
+        zeros = zeros + 1 if byte == 0 else 0
+        bits.extend((byte >> (7 - i)) & 1 for i in range(8))
+    return bits
+
+
+def escaped_unit(header, bits):
+    """A NAL unit of `header` and `bits` (trailing bits added, emulation prevention applied)."""
+    bits = bits + [1]
+    bits += [0] * (-len(bits) % 8)
+    out, zeros = bytearray(header), 0
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        if zeros >= 2 and byte <= 3:
+            out.append(3)
+            zeros = 0
+        out.append(byte)
+        zeros = zeros + 1 if byte == 0 else 0
+    return bytes(out)
+
+
+def exp_golomb(value):
+    coded = bin(value + 1)[2:]
+    return [0] * (len(coded) - 1) + [int(bit) for bit in coded]
+
+
+def sps_coding(unit, width, height):
+    """The HEVC sequence parameter set `unit` rewritten to code `width` x `height`, its other
+    fields (the conformance window among them) kept bit for bit."""
+    bits = unescaped_bits(unit)
+    position = 0
+
+    def read(count):
+        nonlocal position
+        value = int("".join(map(str, bits[position:position + count])) or "0", 2)
+        position += count
+        return value
+
+    def read_code():
+        zeros = 0
+        while read(1) == 0:
+            zeros += 1
+        return (1 << zeros) - 1 + read(zeros)
+
+    read(4)
+    sub_layers = read(3)
+    read(1)
+    read(96)  # general profile, tier and level
+    present = [(read(1), read(1)) for _ in range(sub_layers)]
+    if sub_layers:
+        read(2 * (8 - sub_layers))
+    for profile, level in present:
+        read(88 * profile + 8 * level)
+    read_code()  # sps_seq_parameter_set_id
+    if read_code() == 3:  # chroma_format_idc
+        read(1)
+    size_start = position
+    read_code()
+    read_code()
+    rest = bits[position:]
+    while rest and rest[-1] == 0:
+        rest.pop()
+    return escaped_unit(unit[:2], bits[:size_start] + exp_golomb(width) + exp_golomb(height) + rest[:-1])
+
+
+def hevc_stream(heic):
+    """The decoder configuration NAL units and the image data of a single-image HEIC by libheif."""
+    at = heic.index(b"hvcC")
+    offset = at + 4 + 22
+    units = []
+    arrays = heic[offset]
+    offset += 1
+    for _ in range(arrays):
+        count = struct.unpack(">H", heic[offset + 1:offset + 3])[0]
+        offset += 3
+        for _ in range(count):
+            length = struct.unpack(">H", heic[offset:offset + 2])[0]
+            units.append(heic[offset + 2:offset + 2 + length])
+            offset += 2 + length
+    mdat = heic.index(b"mdat")
+    size = struct.unpack(">I", heic[mdat - 4:mdat])[0]
+    return units, heic[mdat + 4:mdat - 4 + size]
+
+
+def hvcc(units):
+    payload = b"\x01\x01\x60\x00\x00\x00\x90\x00\x00\x00\x00\x00\x5a\xf0\x00\xfc\xfd\xf8\xf8\x00\x00\x0f"
+    payload += bytes([len(units)])
+    for unit in units:
+        payload += bytes([(unit[0] >> 1) & 0x3F]) + struct.pack(">HH", 1, len(unit)) + unit
+    return box(b"hvcC", payload)
+
+
+def ispe(width, height):
+    return full_box(b"ispe", 0, 0, struct.pack(">II", width, height))
+
+
+def heif_file(items, references, primary=1):
+    """A HEIF file of `items` (type, data, property boxes, in 'idat'?) with their ids 1, 2, ...;
+    `references` are (type, from, [to, ...])."""
+    infe = b"".join(full_box(b"infe", 2, 0, struct.pack(">HH", i + 1, 0) + kind + b"\0")
+                    for i, (kind, _, _, _) in enumerate(items))
+    properties = [prop for (_, _, props, _) in items for prop in props]
+    associations, index = b"", 1
+    for i, (_, _, props, _) in enumerate(items):
+        associations += struct.pack(">HB", i + 1, len(props)) + b"".join(
+            struct.pack(">B", index + k) for k in range(len(props)))
+        index += len(props)
+    iref = b"".join(box(kind, struct.pack(">HH", source, len(to)) + b"".join(struct.pack(">H", t) for t in to))
+                    for kind, source, to in references)
+    idat = b"".join(data for (_, data, _, in_idat) in items if in_idat)
+
+    def meta(mdat_start):
+        locations, media, stored = b"", mdat_start, 0
+        for i, (_, data, _, in_idat) in enumerate(items):
+            offset = stored if in_idat else media
+            locations += struct.pack(">HHHHII", i + 1, 1 if in_idat else 0, 0, 1, offset, len(data))
+            if in_idat:
+                stored += len(data)
+            else:
+                media += len(data)
+        children = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
+                    + full_box(b"pitm", 0, 0, struct.pack(">H", primary))
+                    + full_box(b"iinf", 0, 0, struct.pack(">H", len(items)) + infe)
+                    + full_box(b"iloc", 1, 0, b"\x44\x00" + struct.pack(">H", len(items)) + locations)
+                    + box(b"iprp", box(b"ipco", b"".join(properties))
+                          + full_box(b"ipma", 0, 0, struct.pack(">I", len(items)) + associations)))
+        if iref:
+            children += full_box(b"iref", 0, 0, iref)
+        if idat:
+            children += box(b"idat", idat)
+        return full_box(b"meta", 0, 0, children)
+
+    ftyp = box(b"ftyp", b"heic" + struct.pack(">I", 0) + b"mif1heic")
+    start = len(ftyp) + len(meta(0)) + 8
+    media = b"".join(data for (_, data, _, in_idat) in items if not in_idat)
+    return ftyp + meta(start) + box(b"mdat", media)
+
+
+def heic_coding_more_than_declared(grid):
+    """A 64 x 48 HEIC whose HEVC stream (a real one of 64 x 64 pixels) is rewritten to code
+    12488 x 65328: as one image, or as the one tile of a grid, the way libheif writes small images."""
+    units, data = hevc_stream(encode_heic(64, 64))
+    units = [sps_coding(unit, 12488, 65328) if (unit[0] >> 1) & 0x3F == 33 else unit for unit in units]
+    if not grid:
+        return heif_file([(b"hvc1", data, [hvcc(units), ispe(64, 48)], False)], [])
+    grid_data = bytes([0, 0, 0, 0]) + struct.pack(">HH", 64, 48)
+    return heif_file([(b"grid", grid_data, [ispe(64, 48)], True), (b"hvc1", data, [hvcc(units), ispe(64, 64)], False)],
+                     [(b"dimg", 1, [2])])
 
 
 def convert(arguments, suffix):
@@ -223,10 +388,13 @@ def main():
     write("tiff", "two-pages.tif", convert([*square, *square, "-compress", "None"], ".tif"))
     write("tiff", "big-endian.tif", convert([*square, "-endian", "MSB", "-compress", "None"], ".tif"))
 
-    # HEIC: one small image with EXIF, one with alpha.
+    # HEIC: one small image with EXIF, one with alpha; two of 64 x 48 whose stream codes
+    # 12488 x 65328, which the loader must refuse before the decoder allocates gigabytes.
     write("heic", "small-exif.heic", encode_heic(64, 48, exif_tiff(6)))
     write("heic", "alpha.heic", convert(["-size", "64x64", "radial-gradient:white-none", "-strip", "-quality", "20"],
                                         ".heic"))
+    write("heic", "coding-more-than-declared.heic", heic_coding_more_than_declared(grid=False))
+    write("heic", "grid-tile-coding-more-than-declared.heic", heic_coding_more_than_declared(grid=True))
     return 0
 
 
