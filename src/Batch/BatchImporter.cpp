@@ -1,6 +1,7 @@
 #include "Batch/BatchImporter.h"
 
 #include "Platform/FileUrl.h"
+#include "Platform/ImageFileFormat.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/NaturalOrder.h"
 #include "Platform/WorkerPool.h"
@@ -32,11 +33,10 @@ namespace Tessary {
 
 namespace {
 
+// The extensions of the formats the loader decodes: "jpg", "jpeg", "png", "tif", "tiff", "heic", "heif".
 bool isSupportedExtension(const QString &lowerCasedExtension)
 {
-    static const QSet<QString> supportedExtensions
-        = {u"jpg"_s, u"jpeg"_s, u"png"_s, u"tif"_s, u"tiff"_s, u"heic"_s, u"heif"_s};
-    return supportedExtensions.contains(lowerCasedExtension);
+    return decodedFormatOfExtension(lowerCasedExtension).has_value();
 }
 
 // The text after the last "." of a file name; a leading dot starts a hidden name, not an extension.

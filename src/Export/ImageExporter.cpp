@@ -30,21 +30,6 @@ namespace Tessary::ImageExporter {
 
 namespace {
 
-ImageFileFormat fileFormat(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::jpeg:
-        return ImageFileFormat::jpeg;
-    case ExportFormat::png:
-        return ImageFileFormat::png;
-    case ExportFormat::tiff:
-        return ImageFileFormat::tiff;
-    case ExportFormat::heic:
-        return ImageFileFormat::heic;
-    }
-    return ImageFileFormat::jpeg;
-}
-
 // The file's real path as the kernel resolves it (symbolic links, "." and ".."); empty when it
 // cannot be resolved.
 QString realPath(const QString &path)
@@ -124,7 +109,7 @@ ImageFileMetadata safeMetadata(const PhotoMetadata &metadata)
 QStringList stagedExtensions()
 {
     QStringList extensions;
-    for (const ExportFormat format : {ExportFormat::jpeg, ExportFormat::png, ExportFormat::tiff, ExportFormat::heic})
+    for (const ExportFormat format : allExportFormats())
         extensions.append(filenameExtension(format));
     return extensions;
 }
@@ -279,7 +264,8 @@ void exportImage(const ImportedPhoto &photo, const RenderRecipe &recipe, const E
                                            RenderSourceScale::fullResolution, stopToken);
         }
         try {
-            operations.encode(framed, staged.descriptor(), fileFormat(settings.format), options, operations.fileSystem);
+            operations.encode(framed, staged.descriptor(), imageFileFormat(settings.format), options,
+                              operations.fileSystem);
         } catch (const ImageEncodingError &error) {
             throw encodingFailure(settings.format, error);
         }

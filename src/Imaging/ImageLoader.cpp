@@ -85,14 +85,10 @@ SupportedImageType supportedType(const ImageSource &source)
     const std::optional<ImageTypeIdentifier> &type = source.type();
     if (!type)
         throw ImagePipelineError::malformedImage();
-    if (type->conformsTo(ImageTypeIdentifier::jpeg()))
-        return SupportedImageType::jpeg;
-    if (type->conformsTo(ImageTypeIdentifier::png()))
-        return SupportedImageType::png;
-    if (type->conformsTo(ImageTypeIdentifier::tiff()))
-        return SupportedImageType::tiff;
-    if (type->conformsTo(ImageTypeIdentifier::heic()) || type->conformsTo(ImageTypeIdentifier::heif()))
-        return SupportedImageType::heic;
+    if (const std::optional<ImageFileFormat> &format = source.format()) {
+        if (const std::optional<SupportedImageType> supported = supportedImageType(*format))
+            return *supported;
+    }
     const QString description = type->localizedDescription();
     throw ImagePipelineError::unsupportedType(description.isEmpty() ? type->identifier() : description);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Models/EnumerationTable.h"
+#include "Models/FileFormatEntry.h"
+#include "Platform/ImageFileFormat.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
 
-// Follows the enumeration pattern described in Models/CaptionPosition.h.
+// Follows the enumeration pattern described in Models/CaptionPosition.h, with the stored strings
+// and further members taken from the format table (Models/FileFormatEntry.h).
 
 namespace Tessary {
 
@@ -19,14 +21,15 @@ enum class ExportFormat {
     heic,
 };
 
-// The cases in their listed order with their stored strings.
-inline constexpr auto exportFormatTable = enumerationTable<ExportFormat>({
-    {ExportFormat::jpeg, u"JPEG"},
-    {ExportFormat::png, u"PNG"},
-    {ExportFormat::tiff, u"TIFF"},
-    {ExportFormat::heic, u"HEIC"},
+// The cases in their listed order with the formats they write.
+inline constexpr auto exportFormatTable = fileFormatTable<ExportFormat>({
+    {ExportFormat::jpeg, ImageFileFormat::jpeg},
+    {ExportFormat::png, ImageFileFormat::png},
+    {ExportFormat::tiff, ImageFileFormat::tiff},
+    {ExportFormat::heic, ImageFileFormat::heic},
 });
 
+// The format's name: "JPEG", "PNG", "TIFF", "HEIC".
 inline QString storedString(ExportFormat value)
 {
     return exportFormatTable.storedString(value);
@@ -47,15 +50,18 @@ inline size_t qHash(ExportFormat value, size_t seed = 0) noexcept
     return exportFormatTable.hash(value, seed);
 }
 
+// The file format written, whose row of the format table answers the members below.
+constexpr ImageFileFormat imageFileFormat(ExportFormat format)
+{
+    return formatOf(exportFormatTable, format).value_or(ImageFileFormat::jpeg);
+}
+
 // Extension of exported files, without the dot: "jpg", "png", "tiff", "heic".
 QString filenameExtension(ExportFormat format);
 // Names the output type for the encoder: the MIME type of the format ("image/jpeg", "image/png",
 // "image/tiff", "image/heic").
 QString contentType(ExportFormat format);
 // Whether a quality setting applies (JPEG and HEIC).
-constexpr bool supportsQuality(ExportFormat format)
-{
-    return format == ExportFormat::jpeg || format == ExportFormat::heic;
-}
+bool supportsQuality(ExportFormat format);
 
 } // namespace Tessary

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Models/EnumerationTable.h"
+#include "Models/FileFormatEntry.h"
+#include "Platform/ImageFileFormat.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
 
-// Follows the enumeration pattern described in Models/CaptionPosition.h.
+// Follows the enumeration pattern described in Models/CaptionPosition.h, with the stored strings
+// taken from the format table (Models/FileFormatEntry.h).
 
 namespace Tessary {
 
@@ -20,15 +22,15 @@ enum class SupportedImageType {
     heic,
 };
 
-// The cases in their listed order with their stored strings.
-inline constexpr auto supportedImageTypeTable = enumerationTable<SupportedImageType>({
-    {SupportedImageType::jpeg, u"JPEG"},
-    {SupportedImageType::png, u"PNG"},
-    {SupportedImageType::tiff, u"TIFF"},
-    {SupportedImageType::heic, u"HEIC"},
+// The cases in their listed order with the formats whose decoders read them.
+inline constexpr auto supportedImageTypeTable = fileFormatTable<SupportedImageType>({
+    {SupportedImageType::jpeg, ImageFileFormat::jpeg},
+    {SupportedImageType::png, ImageFileFormat::png},
+    {SupportedImageType::tiff, ImageFileFormat::tiff},
+    {SupportedImageType::heic, ImageFileFormat::heic},
 });
 
-// "JPEG", "PNG", "TIFF", "HEIC".
+// The format's name: "JPEG", "PNG", "TIFF", "HEIC".
 inline QString storedString(SupportedImageType type)
 {
     return supportedImageTypeTable.storedString(type);
@@ -47,6 +49,12 @@ constexpr std::array<SupportedImageType, 4> allSupportedImageTypes()
 inline size_t qHash(SupportedImageType type, size_t seed = 0) noexcept
 {
     return supportedImageTypeTable.hash(type, seed);
+}
+
+// The type of a photo that the decoder of `format` reads; nullopt for a format that is no type.
+constexpr std::optional<SupportedImageType> supportedImageType(ImageFileFormat format)
+{
+    return caseOf(supportedImageTypeTable, format);
 }
 
 } // namespace Tessary

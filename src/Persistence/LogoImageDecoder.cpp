@@ -3,6 +3,7 @@
 #include "Persistence/LogoAssetError.h"
 #include "Platform/ColorProfile.h"
 #include "Platform/EmbeddedMetadata.h"
+#include "Platform/ImageFileFormat.h"
 #include "Platform/ImageOrientation.h"
 #include "Platform/ImageTransforms.h"
 #include "Platform/PngDecoder.h"
@@ -264,9 +265,9 @@ QString filenameExtension(LogoFileType type)
 {
     switch (type) {
     case LogoFileType::png:
-        return u"png"_s;
+        return imageFileExtension(ImageFileFormat::png);
     case LogoFileType::tiff:
-        return u"tiff"_s;
+        return imageFileExtension(ImageFileFormat::tiff);
     case LogoFileType::pdf:
         return u"pdf"_s;
     }

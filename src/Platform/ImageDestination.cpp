@@ -1,12 +1,8 @@
 #include "Platform/ImageDestination.h"
 
-#include "Platform/HeifEncoder.h"
 #include "Platform/ImageEncodingError.h"
-#include "Platform/JpegEncoder.h"
 #include "Platform/OutputFile.h"
-#include "Platform/PngEncoder.h"
 #include "Platform/SystemErrorText.h"
-#include "Platform/TiffEncoder.h"
 
 #include <new>
 
@@ -28,16 +24,8 @@ void ImageDestination::write(const PixelImage &image, int descriptor, ImageFileF
         throw ImageEncodingError(format, QStringLiteral("the image is empty"));
     try {
         OutputFile file(descriptor, calls);
-        switch (format) {
-        case ImageFileFormat::jpeg:
-            return JpegEncoder::write(image, file, options);
-        case ImageFileFormat::png:
-            return PngEncoder::write(image, file, options);
-        case ImageFileFormat::tiff:
-            return TiffEncoder::write(image, file, options);
-        case ImageFileFormat::heic:
-            return HeifEncoder::write(image, file, options);
-        }
+        if (const ImageFileEncoder encode = imageFileFormatInfo(format).encoder)
+            return encode(image, file, options);
     } catch (const ImageEncodingError &) {
         throw;
     } catch (const std::bad_alloc &) {

@@ -9,8 +9,9 @@
 
 namespace Tessary {
 
-// Writes exported images, handing each format to its encoder: JpegEncoder, PngEncoder, TiffEncoder
-// and HeifEncoder, whose write() says what a file of that format holds. Every file says orientation 1
+// Writes exported images, handing each format to the encoder of its row in the format table
+// (JpegEncoder, PngEncoder, TiffEncoder, HeifEncoder), whose write() says what a file of that format
+// holds. Every file says orientation 1
 // (the pixels are upright), embeds the image's colour profile (sRGB's when the image has none) and
 // carries exactly the metadata of ExifBlock: make, model, artist, copyright and the original date
 // and time, each when known. PNG and HEIC store straight alpha (un-premultiplied on the way out);

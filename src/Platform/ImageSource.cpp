@@ -1,11 +1,7 @@
 #include "Platform/ImageSource.h"
 
-#include "Platform/HeifDecoder.h"
 #include "Platform/ImageOrientation.h"
 #include "Platform/ImageTransforms.h"
-#include "Platform/JpegDecoder.h"
-#include "Platform/PngDecoder.h"
-#include "Platform/TiffDecoder.h"
 
 #include <QFile>
 
@@ -28,19 +24,11 @@ ImageSource::ImageSource(QString path, QByteArray bytes, std::optional<ImageType
     , m_format(formatOf(m_type))
 { }
 
-ImageSource::Format ImageSource::formatOf(const std::optional<ImageTypeIdentifier> &type)
+std::optional<ImageFileFormat> ImageSource::formatOf(const std::optional<ImageTypeIdentifier> &type)
 {
     if (!type || !type->isImage())
-        return Format::none;
-    if (*type == ImageTypeIdentifier::jpeg())
-        return Format::jpeg;
-    if (*type == ImageTypeIdentifier::png())
-        return Format::png;
-    if (*type == ImageTypeIdentifier::tiff())
-        return Format::tiff;
-    if (type->conformsTo(ImageTypeIdentifier::heif()))
-        return Format::heif;
-    return Format::otherImage;
+        return std::nullopt;
+    return decodedFormatOfContentType(type->identifier());
 }
 
 std::optional<ImageSource> ImageSource::create(const QString &path)
@@ -54,8 +42,7 @@ std::optional<ImageSource> ImageSource::create(const QString &path)
         return std::nullopt;
     head.truncate(headLength);
     std::optional<ImageTypeIdentifier> type = ImageTypeIdentifier::fromContent(head);
-    const Format format = formatOf(type);
-    if (format == Format::otherImage || format == Format::none || headLength < s_headLength)
+    if (!formatOf(type) || headLength < s_headLength)
         return ImageSource(path, std::move(head), std::move(type));
 
     // The rest of a file that is decoded, read once: the header, the metadata and the pixels all
@@ -79,79 +66,44 @@ std::optional<ImageSource> ImageSource::create(const QString &path)
 
 int ImageSource::count() const
 {
-    switch (m_format) {
-    case Format::jpeg:
-    case Format::png:
-    case Format::otherImage:
-        return 1;
-    case Format::tiff:
-        return TiffDecoder::imageCount(m_bytes);
-    case Format::heif:
-        if (const auto &info = heifInfo())
-            return info->imageCount;
-        return 0;
-    case Format::none:
-        return 0;
-    }
-    return 0;
+    if (!m_format)
+        return m_type && m_type->isImage() ? 1 : 0;
+    return layout().imageCount;
 }
 
 const EmbeddedMetadata &ImageSource::metadata() const
 {
     if (!m_metadata)
-        m_metadata = EmbeddedMetadata::read(m_bytes, m_format == Format::heif);
+        m_metadata = EmbeddedMetadata::read(m_bytes, decoder().heifContainer);
     return *m_metadata;
 }
 
-const std::optional<HeifDecoder::Info> &ImageSource::heifInfo() const
+const ImageFileLayout &ImageSource::layout() const
 {
-    if (!m_heifInfo)
-        m_heifInfo = HeifDecoder::inspect(m_bytes);
-    return *m_heifInfo;
-}
-
-std::optional<QSize> ImageSource::storedSize() const
-{
-    switch (m_format) {
-    case Format::jpeg:
-        return JpegDecoder::storedSize(m_bytes);
-    case Format::png:
-        return PngDecoder::storedSize(m_bytes);
-    case Format::tiff:
-        return TiffDecoder::storedSize(m_bytes);
-    case Format::heif:
-        if (const auto &info = heifInfo())
-            return info->size;
-        return std::nullopt;
-    case Format::otherImage:
-    case Format::none:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    if (!m_layout)
+        m_layout = decoder().inspect(m_bytes);
+    return *m_layout;
 }
 
 std::optional<ImageProperties> ImageSource::properties() const
 {
-    if (m_format == Format::otherImage || m_format == Format::none)
+    if (!m_format)
         return std::nullopt;
 
     ImageProperties properties;
-    if (m_format == Format::heif) {
-        if (const auto &info = heifInfo()) {
-            properties.insert(ImagePropertyKey::pixelWidth, double(info->size.width()));
-            properties.insert(ImagePropertyKey::pixelHeight, double(info->size.height()));
-            properties.insert(ImagePropertyKey::codedPixelWidth, double(info->codedSize.width()));
-            properties.insert(ImagePropertyKey::codedPixelHeight, double(info->codedSize.height()));
-        }
-        properties.insert(ImagePropertyKey::orientation, 1.0);
-    } else {
-        if (const auto size = storedSize()) {
-            properties.insert(ImagePropertyKey::pixelWidth, double(size->width()));
-            properties.insert(ImagePropertyKey::pixelHeight, double(size->height()));
-        }
-        if (metadata().orientation)
-            properties.insert(ImagePropertyKey::orientation, double(*metadata().orientation));
+    const ImageFileLayout &layout = this->layout();
+    if (layout.size) {
+        properties.insert(ImagePropertyKey::pixelWidth, double(layout.size->width()));
+        properties.insert(ImagePropertyKey::pixelHeight, double(layout.size->height()));
     }
+    if (layout.codedSize) {
+        properties.insert(ImagePropertyKey::codedPixelWidth, double(layout.codedSize->width()));
+        properties.insert(ImagePropertyKey::codedPixelHeight, double(layout.codedSize->height()));
+    }
+    if (decoder().heifContainer)
+        properties.insert(ImagePropertyKey::orientation, 1.0);
+    else if (metadata().orientation)
+        properties.insert(ImagePropertyKey::orientation, double(*metadata().orientation));
     if (!metadata().tiff.isEmpty())
         properties.insert(ImagePropertyKey::tiffGroup, metadata().tiff);
     if (!metadata().exif.isEmpty())
@@ -163,60 +115,38 @@ std::optional<ImageProperties> ImageSource::properties() const
 
 bool ImageSource::codedPicturesFit(HeifCodedSizeCheck::Limits limits) const
 {
-    if (m_format != Format::heif)
+    if (!m_format || !decoder().heifContainer)
         return true;
     return HeifCodedSizeCheck::check(m_bytes, limits) == HeifCodedSizeCheck::Outcome::fits;
 }
 
 XmpValues ImageSource::xmpValues() const
 {
-    if (m_format == Format::otherImage || m_format == Format::none)
+    if (!m_format)
         return {};
     return metadata().xmp;
 }
 
 std::optional<StreamedDecode> ImageSource::streamedDecode() const
 {
-    if (m_format != Format::jpeg || imageOrientationOrUp(metadata().orientation) != ImageOrientation::up)
+    if (!m_format || !decoder().streamedDecode || imageOrientationOrUp(metadata().orientation) != ImageOrientation::up)
         return std::nullopt;
-    const std::optional<QSize> size = storedSize();
+    const std::optional<QSize> &size = layout().size;
     if (!size || size->isEmpty())
         return std::nullopt;
-    return JpegDecoder::streamedDecode(m_bytes, *size);
+    return decoder().streamedDecode(m_bytes, *size);
 }
 
 std::optional<PixelImage> ImageSource::createOrientedImage(int maximumDimension) const
 {
-    if (maximumDimension < 1)
+    if (maximumDimension < 1 || !m_format)
         return std::nullopt;
-    if (m_format == Format::heif) {
-        const auto &info = heifInfo();
-        if (!info)
-            return std::nullopt;
-        return HeifDecoder::decode(m_bytes, info->size, maximumDimension);
-    }
-
-    const std::optional<QSize> size = storedSize();
+    const std::optional<QSize> &size = layout().size;
     if (!size || size->isEmpty())
         return std::nullopt;
-    std::optional<PixelImage> decoded;
-    switch (m_format) {
-    case Format::jpeg:
-        decoded = JpegDecoder::decode(m_bytes, *size, maximumDimension);
-        break;
-    case Format::png:
-        decoded = PngDecoder::decode(m_bytes, *size, maximumDimension);
-        break;
-    case Format::tiff:
-        decoded = TiffDecoder::decode(m_bytes, *size, maximumDimension);
-        break;
-    case Format::heif:
-    case Format::otherImage:
-    case Format::none:
-        return std::nullopt;
-    }
-    if (!decoded)
-        return std::nullopt;
+    std::optional<PixelImage> decoded = decoder().decode(m_bytes, *size, maximumDimension);
+    if (!decoded || decoder().heifContainer)
+        return decoded;
     const ImageOrientation orientation = imageOrientationOrUp(metadata().orientation);
     if (orientation == ImageOrientation::up)
         return decoded;

@@ -2,7 +2,8 @@
 
 #include "Platform/EmbeddedMetadata.h"
 #include "Platform/HeifCodedSizeCheck.h"
-#include "Platform/HeifDecoder.h"
+#include "Platform/ImageFileDecoder.h"
+#include "Platform/ImageFileFormat.h"
 #include "Platform/ImageProperties.h"
 #include "Platform/ImageTypeIdentifier.h"
 #include "Platform/PixelImage.h"
@@ -18,8 +19,9 @@ namespace Tessary {
 // An image file opened for reading: its type recognised from its content, its properties and
 // XMP values, and decodes of its first image (the primary image of a HEIF file). A file of a
 // decoded type is read whole into memory once, when the source is created; its properties,
-// metadata and every decode come from those bytes. No pixels are cached. JPEG, PNG, TIFF and
-// HEIC/HEIF files are decoded; other image types are recognised and named but not decoded.
+// metadata and every decode come from those bytes. No pixels are cached. Files of the decoded
+// formats of the format table (JPEG, PNG, TIFF and HEIC/HEIF) are decoded by that format's
+// decoder; other image types are recognised and named but not decoded.
 //
 // One object is used by one thread at a time; separate objects of the same file are independent.
 // Nothing here writes to stderr, and nothing throws but std::bad_alloc where a small allocation
@@ -36,6 +38,9 @@ public:
 
     // The type of the content; nullopt when it matches no type the system knows.
     const std::optional<ImageTypeIdentifier> &type() const { return m_type; }
+
+    // The format whose decoder reads the content; nullopt when it is not decoded.
+    const std::optional<ImageFileFormat> &format() const { return m_format; }
 
     // The number of images: 1 for JPEG and PNG; the directories of a TIFF and the top-level
     // images of a HEIF file (0 when the container cannot be read); 1 for another image type;
@@ -77,21 +82,20 @@ public:
     std::optional<StreamedDecode> streamedDecode() const;
 
 private:
-    enum class Format { jpeg, png, tiff, heif, otherImage, none };
-
     ImageSource(QString path, QByteArray bytes, std::optional<ImageTypeIdentifier> type);
 
-    static Format formatOf(const std::optional<ImageTypeIdentifier> &type);
+    static std::optional<ImageFileFormat> formatOf(const std::optional<ImageTypeIdentifier> &type);
+    // The decoder of m_format, which is set.
+    const ImageFileDecoder &decoder() const { return *imageFileFormatInfo(*m_format).decoder; }
     const EmbeddedMetadata &metadata() const;
-    const std::optional<HeifDecoder::Info> &heifInfo() const;
-    std::optional<QSize> storedSize() const;
+    const ImageFileLayout &layout() const;
 
     QString m_path;
     QByteArray m_bytes; // the whole file when it is decoded, else its head
     std::optional<ImageTypeIdentifier> m_type;
-    Format m_format = Format::none;
+    std::optional<ImageFileFormat> m_format;
     mutable std::optional<EmbeddedMetadata> m_metadata;
-    mutable std::optional<std::optional<HeifDecoder::Info>> m_heifInfo;
+    mutable std::optional<ImageFileLayout> m_layout;
 };
 
 } // namespace Tessary

@@ -1,5 +1,7 @@
 #include "Platform/ImageTypeIdentifier.h"
 
+#include "Platform/ImageFileFormat.h"
+
 #include <QMimeDatabase>
 
 #include <algorithm>
@@ -11,15 +13,17 @@ namespace Tessary {
 
 namespace {
 
-const QString s_jpeg = u"image/jpeg"_s;
-const QString s_png = u"image/png"_s;
-const QString s_tiff = u"image/tiff"_s;
-const QString s_heic = u"image/heic"_s;
+const QString s_jpeg = imageFileContentType(ImageFileFormat::jpeg);
+const QString s_png = imageFileContentType(ImageFileFormat::png);
+const QString s_tiff = imageFileContentType(ImageFileFormat::tiff);
+const QString s_heic = imageFileContentType(ImageFileFormat::heic);
+// HEIF of another or an unstated coding, which the HEIC format's decoder reads too.
 const QString s_heif = u"image/heif"_s;
 
+// The types of the decoded formats.
 bool isPhotoType(const QString &name)
 {
-    return name == s_jpeg || name == s_png || name == s_tiff || name == s_heic || name == s_heif;
+    return decodedFormatOfContentType(name).has_value();
 }
 
 quint32 bigEndian32(const QByteArray &bytes, qsizetype offset)
