@@ -2,6 +2,7 @@
 #include "Platform/BoundedTaskGroup.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QThread>
@@ -26,6 +27,33 @@ void processEventsUntil(Condition condition)
     while (!condition())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+// Takes, on the GUI thread, each call that a hand-off to `owner` queued, and drops it unrun: once
+// one is caught, the job that queued it is known to be waiting for it.
+class QueuedCallCatcher : public QObject
+{
+public:
+    explicit QueuedCallCatcher(const QObject *owner)
+        : m_owner(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool caught() const { return m_caught; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MetaCall || watched->parent() != m_owner)
+            return QObject::eventFilter(watched, event);
+        m_caught = true;
+        return true;
+    }
+
+private:
+    const QObject *m_owner;
+    bool m_caught = false;
+};
 
 TEST(MainThreadHandOffTest, DeliverRunsTheWorkOnTheOwnersThreadAndWaitsForIt)
 {
@@ -65,17 +93,14 @@ TEST(MainThreadHandOffTest, OwnerDestroyedWhileAJobWaitsReleasesItWithoutRunning
 {
     auto owner = std::make_unique<QObject>();
     const MainThreadHandOff handOff(owner.get());
-    std::binary_semaphore aboutToDeliver(0);
+    const QueuedCallCatcher catcher(owner.get());
     std::atomic<bool> applied = false;
     bool result = true;
 
-    std::thread worker([&] {
-        aboutToDeliver.release();
-        result = handOff.deliver([&] { applied = true; });
-    });
-    aboutToDeliver.acquire();
-    owner.reset(); // the window closes while the job waits (or is about to)
-    worker.join(); // must not hang: the GUI thread never processed the hand-off
+    std::thread worker([&] { result = handOff.deliver([&] { applied = true; }); });
+    processEventsUntil([&] { return catcher.caught(); });
+    owner.reset(); // the window closes while the job waits
+    worker.join(); // must not hang: the GUI thread never ran the hand-off
     EXPECT_FALSE(result);
     QCoreApplication::processEvents();
     EXPECT_FALSE(applied);
@@ -103,14 +128,11 @@ TEST(MainThreadHandOffTest, CloseReleasesAWaitingJobFromAnyThread)
 {
     QObject owner;
     const MainThreadHandOff handOff(&owner);
-    std::binary_semaphore aboutToDeliver(0);
+    const QueuedCallCatcher catcher(&owner);
     std::atomic<bool> applied = false;
     bool result = true;
-    std::thread worker([&] {
-        aboutToDeliver.release();
-        result = handOff.deliver([&] { applied = true; });
-    });
-    aboutToDeliver.acquire();
+    std::thread worker([&] { result = handOff.deliver([&] { applied = true; }); });
+    processEventsUntil([&] { return catcher.caught(); }); // the job waits
     std::thread quitting([&] { handOff.close(); });
     quitting.join();
     worker.join();
