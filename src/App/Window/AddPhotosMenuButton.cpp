@@ -1,5 +1,6 @@
 #include "App/Window/AddPhotosMenuButton.h"
 
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Icons.h"
 
 #include <QAccessible>
@@ -75,6 +76,8 @@ AddPhotosMenuButton::AddPhotosMenuButton(QWidget *parent)
     setIcon(Icons::icon(u"plus"_s));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
+    // A raised-on-hover button shows the focus only as a faint panel.
+    FocusRing::attach(this);
     setPopupMode(QToolButton::InstantPopup);
     setAccessibleName(tr("Add photos or folder"));
     setToolTip(tr("Add individual photos or recursively add a folder"));

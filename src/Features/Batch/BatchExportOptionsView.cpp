@@ -5,6 +5,7 @@
 #include "Models/ExportDestinationMode.h"
 #include "Models/ExportFormat.h"
 #include "Models/SafePathComponent.h"
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
@@ -291,6 +292,7 @@ void BatchExportOptionsView::buildStartRows(QVBoxLayout *layout)
     m_startButton->setAccessibleDescription(tr("Exports only photos checked in the sidebar"));
     m_startButton->setMinimumHeight(startButtonHeight);
     m_startButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusRing::attach(m_startButton);
     connect(m_startButton, &QPushButton::clicked, this, &BatchExportOptionsView::startExportRequested);
     layout->addWidget(m_startButton);
     applyStartButtonColors();

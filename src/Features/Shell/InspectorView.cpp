@@ -4,6 +4,7 @@
 #include "Features/Shell/SymbolLabel.h"
 #include "Platform/DecimalFormat.h"
 #include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
@@ -55,6 +56,8 @@ InspectorView::InspectorView(RecipeBinding recipe, RecipeScopeBinding recipeScop
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab reaches every control of the cards and scrolls it into view: the area is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_cards = new InspectorCards(std::move(recipe), std::move(recipeScope));
     connect(m_cards, &InspectorCards::logoImportRequested, this, &InspectorView::logoImportRequested);
     connect(m_cards, &InspectorCards::logoRemoveRequested, this, &InspectorView::logoRemoveRequested);
@@ -107,6 +110,7 @@ void InspectorView::buildExportPanel()
     m_exportButton->setIcon(Icons::icon(u"square.and.arrow.up"_s));
     m_exportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_exportButton->setMinimumHeight(exportButtonHeight);
+    FocusRing::attach(m_exportButton);
     connect(m_exportButton, &QPushButton::clicked, this, &InspectorView::exportRequested);
     panel->addWidget(m_exportButton);
     paintExportButton();

@@ -5,6 +5,7 @@
 #include "Features/Shell/PositionPicker.h"
 #include "Shared/UI/ButtonRowLayout.h"
 #include "Shared/UI/ElidingPushButton.h"
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
@@ -109,6 +110,7 @@ void LogoCard::showEmptyRows()
     m_importButton = new QPushButton(Icons::icon(u"plus"_s), buttonText(tr("Import Logo…")), m_emptyRows);
     m_importButton->setAccessibleName(tr("Import Logo…"));
     m_importButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusRing::attach(m_importButton);
     connect(m_importButton, &QPushButton::clicked, this, &LogoCard::importRequested);
     rows->addWidget(m_importButton);
 

@@ -6,6 +6,7 @@
 #include "Features/Shell/SelectedPhotoMetadataPanel.h"
 #include "Features/Shell/SymbolLabel.h"
 #include "Shared/UI/EmptyStateView.h"
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TranslucentCard.h"
 #include "Shared/UI/TypeScale.h"
@@ -61,6 +62,7 @@ QPushButton *makeLinkButton(const QString &text, const QString &help, QWidget *p
     button->setFont(TypeScale::secondary());
     button->setToolTip(help);
     button->setAccessibleDescription(help);
+    FocusRing::attach(button);
     return button;
 }
 
@@ -192,6 +194,7 @@ QListView *PhotoSidebar::buildList()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FocusRing::attach(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,6 +1,7 @@
 #include "Features/Shell/SegmentedPicker.h"
 
 #include "Shared/UI/ElidingPushButton.h"
+#include "Shared/UI/FocusRing.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -24,6 +25,7 @@ SegmentedPicker::SegmentedPicker(const QString &label, const QList<Segment> &seg
         button->setCheckable(true);
         button->setAccessibleDescription(label);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        FocusRing::attach(button);
         m_buttons->addButton(button, segment.tag);
         layout->addWidget(button);
     }

@@ -1,6 +1,7 @@
 #include "Features/Shell/SelectedPhotoMetadataPanel.h"
 
 #include "Features/Shell/SymbolLabel.h"
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/TypeScale.h"
 
@@ -186,6 +187,8 @@ SelectedPhotoMetadataPanel::SelectedPhotoMetadataPanel(QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The grid holds no control: the area stays a Tab stop so that the keys can scroll it.
+    FocusRing::attach(m_scroll, FocusRing::Placement::around);
     m_grid = new QWidget(m_scroll);
     m_grid->setObjectName(u"metadataGrid"_s);
     m_grid->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #include "Shared/UI/AlwaysVisibleSlider.h"
 
+#include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Shade.h"
 
 #include <QAccessible>
@@ -26,8 +27,6 @@ constexpr qreal trackOpacity = 0.18;
 constexpr qreal thumbOutlineOpacity = 0.55;
 constexpr qreal thumbShadowBlur = 1.5;
 constexpr qreal thumbShadowOffset = 1;
-// The focus ring lies on the thumb's edge, inside the thumb's row.
-constexpr qreal focusRingWidth = 2;
 
 } // namespace
 
@@ -316,11 +315,9 @@ void AlwaysVisibleSlider::paintEvent(QPaintEvent *)
     painter.drawEllipse(centre, d / 2, d / 2);
 
     if (hasFocus()) {
-        // The accent colour reads on the thumb's window colour in the light and the dark look.
-        const qreal radius = d / 2 - focusRingWidth / 2;
-        painter.setPen(QPen(colors.color(QPalette::Active, QPalette::Highlight), focusRingWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, radius, radius);
+        // On the thumb's edge, inside the thumb's row.
+        const QRectF thumb(centre.x() - d / 2, centre.y() - d / 2, d, d);
+        FocusRing::paint(painter, thumb, d / 2, FocusRing::color(colors, colors.color(QPalette::Window)));
     }
 }
 

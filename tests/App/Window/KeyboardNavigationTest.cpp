@@ -1,5 +1,6 @@
 // The main window by keyboard alone: Tab reaches every control once, in reading order, whatever
-// order the controls were made in; sliders move with the keys, in the cards and in the popovers.
+// order the controls were made in, and every control it reaches shows that it has the focus, in
+// the light and the dark appearance; sliders move with the keys, in the cards and in the popovers.
 
 #include "App/Window/ContentView.h"
 #include "App/Window/MainToolbar.h"
@@ -15,12 +16,18 @@
 #include "Features/Shell/PhotoSidebar.h"
 #include "Features/Shell/PreviewPane.h"
 #include "Shared/UI/AlwaysVisibleSlider.h"
+#include "Shared/UI/AppearanceController.h"
+#include "Shared/UI/AppearancePreference.h"
 #include "Shared/UI/PreciseSlider.h"
+#include "Support/ColorContrast.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWindow>
 
@@ -257,6 +264,135 @@ INSTANTIATE_TEST_SUITE_P(States, WindowTabOrder,
                          [](const ::testing::TestParamInfo<WindowCase> &param) {
                              return std::string(param.param.name);
                          });
+
+TEST_P(WindowTabOrder, AScrollAreaIsAStopOnlyWhenNoControlInsideItIs)
+{
+    open(GetParam());
+    const QList<QWidget *> stops = tabStops();
+    for (QAbstractScrollArea *area : window->findChildren<QAbstractScrollArea *>()) {
+        if (!stops.contains(area))
+            continue;
+        for (const QWidget *stop : stops)
+            EXPECT_FALSE(stop != area && area->isAncestorOf(stop)) << describe(area) << " around " << describe(stop);
+    }
+    // Tab reaches the cards control by control, scrolling each into view.
+    EXPECT_FALSE(stops.contains(view().inspector()->scrollArea()));
+}
+
+// A focus indication a person sees: pixels the focus paints in a colour that the unfocused
+// control shows nowhere near them (a colour difference, CIE 1976 ΔE, of at least newColorDifference
+// from each pixel around them). A frame that only takes the colour of the fill beside it, or a fill
+// a shade lighter, changes pixels without showing anything new.
+constexpr double newColorDifference = 25;
+// A 2-pixel ring round the slider's 16-pixel thumb shows some 90 such pixels.
+constexpr int visiblePixels = 40;
+// Around the control: a ring may lie just outside it.
+constexpr int ringMargin = 4;
+
+int pixelsInANewColor(const QImage &focusedImage, const QImage &unfocusedImage)
+{
+    const QImage focused = focusedImage.convertToFormat(QImage::Format_RGB32);
+    const QImage unfocused = unfocusedImage.convertToFormat(QImage::Format_RGB32);
+    if (focused.size() != unfocused.size())
+        return 0;
+    int count = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const QColor color = focused.pixelColor(x, y);
+            bool seen = false;
+            for (int dy = -1; dy <= 1 && !seen; ++dy) {
+                for (int dx = -1; dx <= 1 && !seen; ++dx) {
+                    const QPoint around(x + dx, y + dy);
+                    seen = unfocused.rect().contains(around)
+                        && Support::colorDifference(color, unfocused.pixelColor(around)) < newColorDifference;
+                }
+            }
+            count += seen ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// One state of the window in one appearance.
+struct FocusCase
+{
+    const char *name;
+    WindowCase window;
+    AppearancePreference appearance;
+};
+
+void PrintTo(const FocusCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FocusVisibility
+    : public KeyboardNavigationTest
+    , public ::testing::WithParamInterface<FocusCase>
+{
+protected:
+    QString originalStyle = QApplication::style()->name();
+    std::unique_ptr<AppearanceController> appearance;
+
+    // The style and palette the application gives itself.
+    FocusVisibility()
+    {
+        AppearanceEnvironment environment;
+        environment.readDesktopColorScheme = [] { return std::optional<DesktopColorScheme>(); };
+        environment.followDesktopChanges = false;
+        process.preferences.setAppearancePreference(GetParam().appearance);
+        appearance = std::make_unique<AppearanceController>(process.preferences, environment);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    ~FocusVisibility() override
+    {
+        window.reset();
+        appearance.reset();
+        Support::applyApplicationPalette(QPalette());
+        QApplication::setStyle(QStyleFactory::create(originalStyle));
+    }
+};
+
+TEST_P(FocusVisibility, EveryTabStopLooksDifferentWithTheFocus)
+{
+    open(GetParam().window);
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    press(Qt::Key_Tab);
+    QWidget *start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    // A first lap lets the segmented pickers settle on their one stop each.
+    ASSERT_FALSE(lap(start, Qt::Key_Tab).isEmpty()) << "Tab never comes back";
+
+    qsizetype visited = 0;
+    for (int step = 0; step < 200; ++step) {
+        QWidget *stop = QApplication::focusWidget();
+        ASSERT_NE(stop, nullptr);
+        QWidget *parent = stop->parentWidget();
+        const QRect area = stop->geometry().adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin) & parent->rect();
+        const QImage focused = parent->grab(area).toImage();
+        stop->clearFocus();
+        const QImage unfocused = parent->grab(area).toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        EXPECT_GE(pixelsInANewColor(focused, unfocused), visiblePixels) << describe(stop);
+        ++visited;
+        press(Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), start) << "Tab never comes back";
+    EXPECT_EQ(visited, tabStops().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FocusVisibility,
+    ::testing::Values(FocusCase{"LightTwoPhotosCaptionAndLogo", {"", 2, true, true}, AppearancePreference::light},
+                      FocusCase{"DarkTwoPhotosCaptionAndLogo", {"", 2, true, true}, AppearancePreference::dark},
+                      FocusCase{
+                          "LightOnePhotoWithoutCaptionOrLogo", {"", 1, false, false}, AppearancePreference::light},
+                      FocusCase{"DarkOnePhotoWithoutCaptionOrLogo", {"", 1, false, false}, AppearancePreference::dark}),
+    [](const ::testing::TestParamInfo<FocusCase> &param) { return std::string(param.param.name); });
 
 // Tab from the window's first control until `target` has the focus.
 bool tabTo(const QWidget *target)
