@@ -109,20 +109,17 @@ ContentView::ContentView(Shared shared, Operations operations, QWidget *parent)
     m_toolbar->addTrailingControl(presetsButton);
     m_presetFlow
         = new PresetFlow(m_shared.presetLibrary, *m_session, *m_exportSession, m_shared.dialogs, presetsButton, this);
-    m_presetFlow->setNoticePresenter(
-        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+    connect(m_presetFlow, &PresetFlow::noticeRaised, this, &ContentView::raiseNotice);
 
     m_logoFlow = new LogoFlow(*m_session, m_shared.dialogs, this);
     m_logoFlow->setAccessCalls(operations.startAccess, operations.stopAccess);
-    m_logoFlow->setNoticePresenter(
-        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+    connect(m_logoFlow, &LogoFlow::noticeRaised, this, &ContentView::raiseNotice);
 
     auto *exportButton = new ExportToolbarButton;
     m_toolbar->addTrailingControl(exportButton);
     m_exportFlow
         = new ExportFlow(*m_session, *m_exportSession, m_shared.preferences, m_shared.dialogs, exportButton, this);
-    m_exportFlow->setNoticePresenter(
-        [this](const QString &title, const QString &message) { raiseError(PresentedError(title, message)); });
+    connect(m_exportFlow, &ExportFlow::noticeRaised, this, &ContentView::raiseNotice);
 
     connect(m_inspector, &InspectorView::logoImportRequested, m_logoFlow, &LogoFlow::importLogo);
     connect(m_inspector, &InspectorView::logoRemoveRequested, m_logoFlow, &LogoFlow::removeLogo);
@@ -349,6 +346,11 @@ void ContentView::raiseError(const PresentedError &error)
         return;
     m_alertScheduled = true;
     QTimer::singleShot(0, this, [this] { presentAlerts(); });
+}
+
+void ContentView::raiseNotice(const QString &title, const QString &message)
+{
+    raiseError(PresentedError(title, message));
 }
 
 void ContentView::presentAlerts()

@@ -183,6 +183,9 @@ private:
 
     void loadSelectedPreview();
 
+    // A flow's notice, as one of the window's alerts.
+    void raiseNotice(const QString &title, const QString &message);
+
     void refreshControls();
     void refreshTitle();
     void refreshBackdrop();

@@ -4,7 +4,6 @@
 #include "App/PhotoSession.h"
 #include "Features/Batch/AnchoredPopover.h"
 #include "Features/Batch/ExportToolbarButton.h"
-#include "Features/Shell/ExportProgressOverlay.h"
 #include "Persistence/SandboxAccessBroker.h"
 #include "Shared/UI/DialogService.h"
 #include "Shared/UI/Preferences.h"
@@ -48,9 +47,6 @@ ExportFlow::ExportFlow(PhotoSession &session, ExportSession &exportSession, Pref
     , m_exportButton(exportButton)
     , m_window(window)
 {
-    m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
-    };
     bindExportButton();
     bindOptionsView();
     connect(&m_exportSession, &ExportSession::reportChanged, this, &ExportFlow::reportChanged);
@@ -184,12 +180,12 @@ bool ExportFlow::ensureSourceFolderAccess()
     case SandboxAccessBroker::SourceAccessOutcome::Kind::cancelled:
         return false;
     case SandboxAccessBroker::SourceAccessOutcome::Kind::outsideScope:
-        presentNotice(
+        emit noticeRaised(
             tr("Choose the Source Folder"),
             tr("Select “%1” or one of its parent folders to allow this export.").arg(folderName(outcome.folder())));
         return false;
     case SandboxAccessBroker::SourceAccessOutcome::Kind::accessDenied:
-        presentNotice(
+        emit noticeRaised(
             tr("Folder Access Wasn’t Granted"),
             tr("Kelvra still cannot write beside the source photos. Please choose an export folder instead."));
         return false;
@@ -221,27 +217,6 @@ BatchExportPlan ExportFlow::makeExportPlan() const
                           m_session.photos());
 }
 
-void ExportFlow::cancelExport()
-{
-    m_exportSession.cancel();
-}
-
-void ExportFlow::bindProgressOverlay(ExportProgressOverlay *overlay)
-{
-    if (!overlay)
-        return;
-    overlay->setProgress(m_exportSession.progress());
-    overlay->setExporting(m_exportSession.isExporting());
-    connect(&m_exportSession, &ExportSession::progressChanged, overlay, &ExportProgressOverlay::setProgress);
-    connect(&m_exportSession, &ExportSession::isExportingChanged, overlay, &ExportProgressOverlay::setExporting);
-    connect(overlay, &ExportProgressOverlay::cancelRequested, this, &ExportFlow::cancelExport);
-}
-
-void ExportFlow::setNoticePresenter(NoticePresenter presenter)
-{
-    m_presentNotice = std::move(presenter);
-}
-
 void ExportFlow::setFolderOpener(FolderOpener opener)
 {
     m_folderOpener = std::move(opener);
@@ -257,12 +232,6 @@ void ExportFlow::setPlanner(ExportPlanner planner)
 QWidget *ExportFlow::dialogParent() const
 {
     return m_window ? m_window->window() : nullptr;
-}
-
-void ExportFlow::presentNotice(const QString &title, const QString &message)
-{
-    if (m_presentNotice)
-        m_presentNotice(title, message);
 }
 
 void ExportFlow::reportChanged(const std::optional<BatchExportReport> &report)

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -19,7 +18,6 @@ class QWidget;
 namespace Tessary {
 
 class DialogService;
-class ExportProgressOverlay;
 class ExportSession;
 class ExportToolbarButton;
 class PhotoSession;
@@ -44,9 +42,6 @@ class ExportFlow : public QObject
     Q_OBJECT
 
 public:
-    // Shows one of the window's own notices (title and message, one "OK" button). The default
-    // shows it as an alert through the dialog service; the window may route it to its error alert.
-    using NoticePresenter = std::function<void(const QString &title, const QString &message)>;
     using FolderOpener = BatchExportReportSheet::FolderOpener;
 
     // `window`: the window's content (the parent of this object); its top-level window is the
@@ -95,14 +90,6 @@ public:
     // sources.
     BatchExportPlan makeExportPlan() const;
 
-    // Asks the running export to stop (the progress overlay's "Cancel" and Escape).
-    void cancelExport();
-
-    // Keeps the preview pane's progress overlay in step with the export session: shown exactly
-    // while an export runs, with the session's progress; its cancel request runs cancelExport().
-    void bindProgressOverlay(ExportProgressOverlay *overlay);
-
-    void setNoticePresenter(NoticePresenter presenter);
     // How the report's "Done" opens an output folder (the desktop's file manager by default).
     void setFolderOpener(FolderOpener opener);
     // The planner's file operations (the real file system by default).
@@ -111,12 +98,14 @@ public:
 signals:
     // A report sheet was opened over the window.
     void reportSheetShown(Tessary::BatchExportReportSheet *sheet);
+    // One of the flow's notices (a title and a message, for an alert with one "OK" button), for
+    // the window to show; the action that raised it has ended.
+    void noticeRaised(const QString &title, const QString &message);
 
 private:
     void bindExportButton();
     void bindOptionsView();
     QWidget *dialogParent() const;
-    void presentNotice(const QString &title, const QString &message);
     void runExportFolderPanel();
     void reportChanged(const std::optional<BatchExportReport> &report);
     void showReportSheet(const BatchExportReport &report);
@@ -130,7 +119,6 @@ private:
     QPointer<QWidget> m_window;
     QPointer<BatchExportOptionsView> m_options;
     QPointer<BatchExportReportSheet> m_sheet;
-    NoticePresenter m_presentNotice;
     FolderOpener m_folderOpener = &BatchExportReportSheet::openWithDesktop;
     ExportPlanner m_planner;
 };

@@ -23,11 +23,7 @@ LogoFlow::LogoFlow(PhotoSession &session, DialogService &dialogs, QWidget *windo
     , m_window(window)
     , m_startAccess(&SecurityScopedAccess::start)
     , m_stopAccess(&SecurityScopedAccess::stop)
-{
-    m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
-    };
-}
+{ }
 
 LogoFlow::~LogoFlow() = default;
 
@@ -35,11 +31,6 @@ QStringList LogoFlow::logoNameFilters()
 {
     // The panel matches names regardless of case; the store checks the content anyway.
     return {tr("Logo Images (*.png *.tif *.tiff *.pdf)")};
-}
-
-void LogoFlow::setNoticePresenter(NoticePresenter presenter)
-{
-    m_presentNotice = std::move(presenter);
 }
 
 void LogoFlow::setAccessCalls(StartAccess start, StopAccess stop)
@@ -83,8 +74,7 @@ void LogoFlow::importLogo()
             recipe.logo = LogoConfiguration{.asset = asset};
         m_session.applyRecipe(recipe);
     } catch (...) {
-        if (m_presentNotice)
-            m_presentNotice(tr("Couldn’t Import Logo"), UserFacingError::message(std::current_exception()));
+        emit noticeRaised(tr("Couldn’t Import Logo"), UserFacingError::message(std::current_exception()));
     }
     if (accessing && m_stopAccess)
         m_stopAccess(file);

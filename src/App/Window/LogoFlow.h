@@ -34,7 +34,6 @@ class LogoFlow : public QObject
     Q_OBJECT
 
 public:
-    using NoticePresenter = std::function<void(const QString &title, const QString &message)>;
     // The access to the chosen file, started before the import and stopped after it (whatever
     // the outcome) when the start succeeded.
     using StartAccess = std::function<bool(const QUrl &)>;
@@ -54,10 +53,14 @@ public:
     // The open panel's filters: PNG, TIFF and PDF.
     static QStringList logoNameFilters();
 
-    void setNoticePresenter(NoticePresenter presenter);
     void setAccessCalls(StartAccess start, StopAccess stop);
     // The store's folder; none (the default) is the store's own folder in the data folder.
     void setManagedDirectory(const std::optional<QUrl> &directory);
+
+signals:
+    // One of the flow's notices (a title and a message, for an alert with one "OK" button), for
+    // the window to show; the action that raised it has ended.
+    void noticeRaised(const QString &title, const QString &message);
 
 private:
     QWidget *dialogParent() const;
@@ -65,7 +68,6 @@ private:
     PhotoSession &m_session;
     DialogService &m_dialogs;
     QPointer<QWidget> m_window;
-    NoticePresenter m_presentNotice;
     StartAccess m_startAccess;
     StopAccess m_stopAccess;
     std::optional<QUrl> m_managedDirectory;

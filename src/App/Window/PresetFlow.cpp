@@ -40,10 +40,6 @@ PresetFlow::PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSess
     , m_presetsButton(presetsButton)
     , m_window(window)
 {
-    m_presentNotice = [this](const QString &title, const QString &message) {
-        m_dialogs.alert(dialogParent(), AlertRequest{title, message, {tr("OK")}, AlertStyle::informational});
-    };
-
     // The manager may outlive the flow (it lives in the button's popover): its requests end with
     // the flow.
     m_manager = new PresetManagerView(m_library);
@@ -81,11 +77,6 @@ void PresetFlow::setShowingPresets(bool showing)
         m_presetsButton->setShowingPresets(showing);
 }
 
-void PresetFlow::setNoticePresenter(NoticePresenter presenter)
-{
-    m_presentNotice = std::move(presenter);
-}
-
 QWidget *PresetFlow::dialogParent() const
 {
     return m_window ? m_window->window() : nullptr;
@@ -93,8 +84,7 @@ QWidget *PresetFlow::dialogParent() const
 
 void PresetFlow::presentFailure(const QString &title, const std::exception_ptr &error)
 {
-    if (m_presentNotice)
-        m_presentNotice(title, UserFacingError::message(error));
+    emit noticeRaised(title, UserFacingError::message(error));
 }
 
 std::optional<QString> PresetFlow::requestPresetName(const QString &title, const QString &prompt,

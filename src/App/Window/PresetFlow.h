@@ -9,7 +9,6 @@
 #include <QUuid>
 
 #include <exception>
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -39,9 +38,6 @@ class PresetFlow : public QObject
     Q_OBJECT
 
 public:
-    // Shows one of the window's notices (title and message, one "OK" button).
-    using NoticePresenter = std::function<void(const QString &title, const QString &message)>;
-
     // `window`: the window's content (the parent of this object); its top-level window is the
     // parent of the prompts and alerts.
     PresetFlow(PresetLibrary &library, PhotoSession &session, ExportSession &exportSession, DialogService &dialogs,
@@ -69,7 +65,10 @@ public:
     // Asks first ("Delete" deletes, anything else keeps the preset).
     void deletePreset(const QUuid &id);
 
-    void setNoticePresenter(NoticePresenter presenter);
+signals:
+    // One of the flow's notices (a title and a message, for an alert with one "OK" button), for
+    // the window to show; the action that raised it has ended.
+    void noticeRaised(const QString &title, const QString &message);
 
 private:
     QWidget *dialogParent() const;
@@ -82,7 +81,6 @@ private:
     QPointer<PresetsToolbarButton> m_presetsButton;
     QPointer<QWidget> m_window;
     QPointer<PresetManagerView> m_manager;
-    NoticePresenter m_presentNotice;
 };
 
 } // namespace Tessary

@@ -1,8 +1,9 @@
 #pragma once
 
 // A main window in miniature for the export flow's tests: real sessions over generated photos in a
-// temporary folder, the toolbar's export button, a preview pane with the progress overlay, scripted
-// dialogs that record the order in which they were asked, and a recording folder opener.
+// temporary folder, the toolbar's export button, the preview pane with its progress overlay wired
+// to the export session as the window wires it, the flow's notices shown as alerts at once,
+// scripted dialogs that record the order in which they were asked, and a recording folder opener.
 
 #include "App/ExportSession.h"
 #include "App/PhotoSession.h"
@@ -12,6 +13,7 @@
 #include "Features/Batch/BatchExportReportSheet.h"
 #include "Features/Batch/ExportToolbarButton.h"
 #include "Features/Shell/ExportProgressOverlay.h"
+#include "Features/Shell/PreviewPane.h"
 #include "Persistence/SandboxAccessBroker.h"
 #include "Platform/CancellationError.h"
 #include "Shared/UI/Preferences.h"
@@ -156,15 +158,26 @@ public:
         button = new ExportToolbarButton(toolbar);
         toolbar->addWidget(button);
         layout->addWidget(toolbar);
-        pane = new QWidget(&window);
+        // Nothing is selected here, so the pane renders nothing.
+        pane = new PreviewPane(
+            [](const ImportedPhoto &photo, const RenderRecipe &, std::stop_token) { return photo.previewSource; },
+            &window);
         pane->setMinimumSize(500, 400);
         layout->addWidget(pane, 1);
+        overlay = pane->findChild<ExportProgressOverlay *>();
+        pane->setExporting(exportSession.isExporting());
+        pane->setExportProgress(exportSession.progress());
+        QObject::connect(&exportSession, &ExportSession::isExportingChanged, pane, &PreviewPane::setExporting);
+        QObject::connect(&exportSession, &ExportSession::progressChanged, pane, &PreviewPane::setExportProgress);
+        QObject::connect(pane, &PreviewPane::exportCancelRequested, &exportSession, &ExportSession::cancel);
 
         flow = new ExportFlow(session, exportSession, preferences, dialogs, button, &window);
         dialogs.flow = flow;
         flow->setFolderOpener([this](const QUrl &folder) { openedFolders.append(folder); });
-        overlay = new ExportProgressOverlay(pane);
-        flow->bindProgressOverlay(overlay);
+        noticeRoute = QObject::connect(
+            flow, &ExportFlow::noticeRaised, &window, [this](const QString &title, const QString &message) {
+                dialogs.alert(&window, AlertRequest{title, message, {QStringLiteral("OK")}, AlertStyle::informational});
+            });
         QObject::connect(&exportSession, &ExportSession::isExportingChanged, &window, [this](bool exporting) {
             if (exporting)
                 ++runsStarted;
@@ -274,9 +287,11 @@ public:
 
     QWidget window;
     ExportToolbarButton *button = nullptr;
-    QWidget *pane = nullptr;
+    PreviewPane *pane = nullptr;
     ExportProgressOverlay *overlay = nullptr;
     ExportFlow *flow = nullptr;
+    // Where the flow's notices go: an alert at once.
+    QMetaObject::Connection noticeRoute;
 };
 
 } // namespace Tessary::Test

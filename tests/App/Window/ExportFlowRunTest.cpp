@@ -171,7 +171,7 @@ TEST(ExportFlowRunTest, JobsFinishedBeforeTheCancelStayExported)
             && harness.exportSession.progress()->completed >= 1;
     }));
     EXPECT_EQ(statusText(harness.overlay), "Exporting 1 of 3: a.jpg");
-    harness.flow->cancelExport();
+    harness.exportSession.cancel();
     BatchExportReportSheet *sheet = harness.waitForReportSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->report().exported, 1);

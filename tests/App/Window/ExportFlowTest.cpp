@@ -439,8 +439,9 @@ TEST(ExportFlowStartTest, NoticesGoWhereTheWindowSendsThem)
 {
     FlowHarness harness(ExportGate::operation(std::make_shared<ExportGate>()));
     QStringList notices;
-    harness.flow->setNoticePresenter(
-        [&](const QString &title, const QString &message) { notices.append(title + " | " + message); });
+    QObject::disconnect(harness.noticeRoute);
+    QObject::connect(harness.flow, &ExportFlow::noticeRaised,
+                     [&](const QString &title, const QString &message) { notices.append(title + " | " + message); });
     harness.import({harness.writePhoto("Photos/A/a.jpg")});
     harness.setConfiguration([](BatchExportConfiguration &configuration) {
         configuration.destinationMode = ExportDestinationMode::sourceSubfolder;
