@@ -2,9 +2,9 @@
 
 #include "App/ExportSession.h"
 #include "App/PhotoSession.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Batch/ExportToolbarButton.h"
 #include "Persistence/SandboxAccessBroker.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/DialogService.h"
 #include "Shared/UI/Preferences.h"
 

@@ -2,10 +2,10 @@
 
 #include "App/ExportSession.h"
 #include "App/PhotoSession.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Presets/PresetManagerView.h"
 #include "Features/Presets/PresetsToolbarButton.h"
 #include "Persistence/PresetLibrary.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/DialogService.h"
 #include "Shared/UserFacingError.h"
 

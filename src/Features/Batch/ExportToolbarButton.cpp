@@ -1,6 +1,6 @@
 #include "Features/Batch/ExportToolbarButton.h"
 
-#include "Features/Batch/AnchoredPopover.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/Icons.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "Features/Shell/ControlPopoverButton.h"
 
-#include "Features/Batch/AnchoredPopover.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/Icons.h"
 
 namespace Tessary {

@@ -1,8 +1,8 @@
 #include "Features/Shell/KelvraColorPicker.h"
 
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Shell/ColorSwatchPainting.h"
 #include "Features/Shell/InlineColorEditor.h"
+#include "Shared/UI/AnchoredPopover.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

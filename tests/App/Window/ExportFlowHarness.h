@@ -8,7 +8,6 @@
 #include "App/ExportSession.h"
 #include "App/PhotoSession.h"
 #include "App/Window/ExportFlow.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Batch/BatchExportOptionsView.h"
 #include "Features/Batch/BatchExportReportSheet.h"
 #include "Features/Batch/ExportToolbarButton.h"
@@ -16,6 +15,7 @@
 #include "Features/Shell/PreviewPane.h"
 #include "Persistence/SandboxAccessBroker.h"
 #include "Platform/CancellationError.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/Preferences.h"
 
 #include "Support/EventLoopWaiting.h"

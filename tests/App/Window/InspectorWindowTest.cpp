@@ -4,7 +4,6 @@
 #include "App/Window/ContentView.h"
 #include "App/Window/ExportFlow.h"
 #include "App/Window/WindowTestSupport.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Caption/CaptionSegmentChip.h"
 #include "Features/Caption/CaptionTemplateBuilder.h"
 #include "Features/Shell/CaptionEditorPopover.h"
@@ -15,6 +14,7 @@
 #include "Features/Shell/KelvraColorPicker.h"
 #include "Features/Shell/SegmentedPicker.h"
 #include "Shared/UI/AlwaysVisibleSlider.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Support/LocaleGuard.h"
 

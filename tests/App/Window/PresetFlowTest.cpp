@@ -8,13 +8,13 @@
 #include "App/Window/ExportFlow.h"
 #include "App/Window/MainToolbar.h"
 #include "App/Window/WindowTestSupport.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Batch/ExportToolbarButton.h"
 #include "Features/Presets/PresetManagerView.h"
 #include "Features/Presets/PresetRow.h"
 #include "Features/Presets/PresetsToolbarButton.h"
 #include "Persistence/FileOperationError.h"
 #include "Persistence/PresetDocument.h"
+#include "Shared/UI/AnchoredPopover.h"
 
 #include <QApplication>
 #include <QDialog>

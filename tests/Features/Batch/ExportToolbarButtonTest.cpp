@@ -1,6 +1,6 @@
 #include "Features/Batch/ExportToolbarButton.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Batch/BatchExportOptionsView.h"
+#include "Shared/UI/AnchoredPopover.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "Features/Shell/KelvraColorPicker.h"
 
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Shell/InlineColorEditor.h"
 #include "Shared/UI/AlwaysVisibleSlider.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Support/LocaleGuard.h"

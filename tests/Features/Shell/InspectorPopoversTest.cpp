@@ -1,10 +1,10 @@
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Caption/CaptionTemplateBuilder.h"
 #include "Features/Shell/AdvancedCaptionPopover.h"
 #include "Features/Shell/CaptionEditorPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/SegmentedPicker.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Support/LocaleGuard.h"
 

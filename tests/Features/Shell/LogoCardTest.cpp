@@ -2,10 +2,10 @@
 // anchor (none without a logo), the asset's elided name, and its buttons calling the window.
 
 #include "Features/Shell/LogoCard.h"
-#include "Features/Batch/AnchoredPopover.h"
 #include "Features/Shell/ControlPopoverButton.h"
 #include "Features/Shell/LogoAdvancedPopover.h"
 #include "Features/Shell/PositionPicker.h"
+#include "Shared/UI/AnchoredPopover.h"
 #include "Shared/UI/PreciseSlider.h"
 #include "Support/LocaleGuard.h"
 #include "Support/QtTestPrinting.h"

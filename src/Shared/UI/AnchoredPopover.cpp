@@ -1,4 +1,4 @@
-#include "Features/Batch/AnchoredPopover.h"
+#include "Shared/UI/AnchoredPopover.h"
 
 #include <QAbstractButton>
 #include <QApplication>
