@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -83,9 +84,9 @@ private:
     const DecodeOperation m_decode;
     // Number of the latest request; every load() and clear() increments it.
     qint64 m_generation = 0;
-    // Up to one decode per core at once: a new selection's decode does not wait behind the few it
-    // overtook.
-    const WorkerPool m_pool{QThread::idealThreadCount()};
+    // Up to one decode per core at once, and two on a single core: a new selection's decode does
+    // not wait behind the few it overtook.
+    const WorkerPool m_pool{std::max(2, QThread::idealThreadCount())};
 };
 
 } // namespace Tessary
