@@ -1,11 +1,22 @@
-# One static library per layer: every .h/.cpp directly inside the layer's folder belongs to it
-# (sub-folders are layers of their own). A layer without sources yet is an interface target,
-# so that the dependency graph stands before the code does.
+# The .cpp (or other `extension`) files directly inside `dir` and inside each of its `subdirs`.
+function(tessary_glob_layer_files result dir subdirs extension)
+    set(patterns "${dir}/*.${extension}")
+    foreach(subdir IN LISTS subdirs)
+        list(APPEND patterns "${dir}/${subdir}/*.${extension}")
+    endforeach()
+    file(GLOB files CONFIGURE_DEPENDS ${patterns})
+    set(${result} ${files} PARENT_SCOPE)
+endfunction()
+
+# One static library per layer: every .h/.cpp directly inside the layer's folder belongs to it,
+# and those inside the sub-folders named by SUBDIRS (a layer's parts); other sub-folders are
+# layers of their own. A layer without sources yet is an interface target, so that the dependency
+# graph stands before the code does.
 function(tessary_add_layer name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
     set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
-    file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-    file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
+    tessary_glob_layer_files(sources "${dir}" "${ARG_SUBDIRS}" cpp)
+    tessary_glob_layer_files(headers "${dir}" "${ARG_SUBDIRS}" h)
     set(target Tessary${name})
     if(sources)
         add_library(${target} STATIC ${sources} ${headers})
@@ -21,10 +32,11 @@ function(tessary_add_layer name)
     add_library(Tessary::${name} ALIAS ${target})
 endfunction()
 
-# One test executable per layer, from every .cpp in tests/<dir>.
+# One test executable per layer, from every .cpp in tests/<dir> and in the sub-folders named by
+# SUBDIRS (the layer's parts, as in the sources).
 function(tessary_add_layer_tests name)
-    cmake_parse_arguments(ARG "" "DIR;MAIN" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp")
+    cmake_parse_arguments(ARG "" "DIR;MAIN" "SUBDIRS;DEPS" ${ARGN})
+    tessary_glob_layer_files(sources "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}" "${ARG_SUBDIRS}" cpp)
     if(NOT sources)
         return()
     endif()

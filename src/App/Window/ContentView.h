@@ -5,7 +5,7 @@
 #include "App/PhotoSession.h"
 #include "App/PreviewLoader.h"
 #include "App/Window/PresentedError.h"
-#include "Features/Shell/PreviewBackdrop.h"
+#include "Features/Shell/Preview/PreviewBackdrop.h"
 #include "Imaging/Preview/PreviewRenderQueue.h"
 #include "Persistence/SandboxAccessBroker.h"
 

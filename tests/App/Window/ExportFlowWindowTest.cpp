@@ -9,8 +9,8 @@
 #include "App/Window/WindowTestSupport.h"
 #include "Features/Batch/BatchExportReportSheet.h"
 #include "Features/Batch/ExportToolbarButton.h"
-#include "Features/Shell/ExportProgressOverlay.h"
-#include "Features/Shell/PreviewPane.h"
+#include "Features/Shell/Preview/ExportProgressOverlay.h"
+#include "Features/Shell/Preview/PreviewPane.h"
 #include "Platform/CancellationError.h"
 
 #include <QAbstractItemView>

@@ -6,11 +6,11 @@
 
 #include "App/Window/ContentView.h"
 #include "App/Window/WindowTestSupport.h"
-#include "Features/Shell/ControlPopoverButton.h"
-#include "Features/Shell/InlineColorEditor.h"
-#include "Features/Shell/InspectorCards.h"
-#include "Features/Shell/InspectorView.h"
-#include "Features/Shell/KelvraColorPicker.h"
+#include "Features/Shell/Inspector/ControlPopoverButton.h"
+#include "Features/Shell/Inspector/InlineColorEditor.h"
+#include "Features/Shell/Inspector/InspectorCards.h"
+#include "Features/Shell/Inspector/InspectorView.h"
+#include "Features/Shell/Inspector/KelvraColorPicker.h"
 #include "Shared/UI/Palette.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "App/Window/LogoFlow.h"
 #include "App/Window/ContentView.h"
 #include "App/Window/WindowTestSupport.h"
-#include "Features/Shell/LogoCard.h"
-#include "Features/Shell/PositionPicker.h"
+#include "Features/Shell/Inspector/LogoCard.h"
+#include "Features/Shell/Inspector/PositionPicker.h"
 #include "Support/LogoFixtures.h"
 #include "Support/ScopedDataHome.h"
 

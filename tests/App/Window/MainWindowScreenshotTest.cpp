@@ -5,8 +5,8 @@
 
 #include "App/Window/MainWindow.h"
 #include "App/Window/WindowTestSupport.h"
-#include "Features/Shell/PhotoSidebar.h"
-#include "Features/Shell/PreviewPane.h"
+#include "Features/Shell/Preview/PreviewPane.h"
+#include "Features/Shell/Sidebar/PhotoSidebar.h"
 #include "Shared/UI/AppearanceController.h"
 #include "Shared/UI/Palette.h"
 #include "Support/ImageFixtures.h"

@@ -2,8 +2,8 @@
 #include "App/Window/KelvraApp.h"
 #include "App/Window/WindowTestSupport.h"
 #include "Features/Settings/SettingsView.h"
-#include "Features/Shell/PhotoSidebar.h"
-#include "Features/Shell/PreviewPane.h"
+#include "Features/Shell/Preview/PreviewPane.h"
+#include "Features/Shell/Sidebar/PhotoSidebar.h"
 #include "Platform/WorkerPool.h"
 
 #include <QAction>

@@ -1,0 +1,80 @@
+#include "Features/Shell/Inspector/AdvancedCaptionPopover.h"
+
+#include "Features/Shell/Inspector/SegmentedPicker.h"
+#include "Shared/UI/PreciseSlider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessary {
+
+AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *parent)
+    : AdvancedSettingsPopover(tr("Advanced Caption Settings"), QString(), new QWidget, parent)
+    , m_recipe(std::move(recipe))
+{
+    auto *rows = new QVBoxLayout(content());
+    rows->setContentsMargins(0, 0, 0, 0);
+    const RenderRecipe shown = m_recipe.get ? m_recipe.get() : RenderRecipe{};
+
+    QList<SegmentedPicker::Segment> alignments;
+    for (CaptionAlignment alignment : allCaptionAlignments())
+        alignments.append({storedString(alignment), static_cast<int>(alignment)});
+    m_alignment = new SegmentedPicker(tr("Text Alignment"), alignments, content());
+    auto *alignmentRow = new QHBoxLayout;
+    auto *alignmentLabel = new QLabel(content());
+    alignmentLabel->setTextFormat(Qt::PlainText);
+    alignmentLabel->setText(tr("Text Alignment"));
+    alignmentLabel->setBuddy(m_alignment);
+    alignmentRow->addWidget(alignmentLabel);
+    alignmentRow->addWidget(m_alignment, 1);
+    rows->addLayout(alignmentRow);
+    connect(m_alignment, &SegmentedPicker::chosen, this, [this](int tag) {
+        const auto alignment = static_cast<CaptionAlignment>(tag);
+        if (m_recipe.get().captionAlignment != alignment)
+            m_recipe.edit([alignment](RenderRecipe &edited) { edited.captionAlignment = alignment; });
+        m_alignment->setCurrent(static_cast<int>(m_recipe.get().captionAlignment));
+    });
+
+    const auto addRow
+        = [this, rows](const QString &title, double value, ClosedRange range, double step, const QString &suffix,
+                       double multiplier, int digits, double RenderRecipe::*field) {
+              auto *row = new PreciseSlider(title, value, range, step, suffix, multiplier, digits, content());
+              rows->addWidget(row);
+              connect(row, &PreciseSlider::valueEdited, this, [this, field](double edited) {
+                  m_recipe.edit([field, edited](RenderRecipe &changed) { changed.*field = edited; });
+              });
+              return row;
+          };
+    m_lineSpacing = addRow(tr("Line spacing"), shown.captionLineSpacing, {0, 60}, 1, u"px"_s, 1, 0,
+                           &RenderRecipe::captionLineSpacing);
+    m_horizontalPadding = addRow(tr("Horizontal padding"), shown.captionPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+                                 &RenderRecipe::captionPadding);
+    m_verticalPadding = addRow(tr("Vertical padding"), shown.captionVerticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
+                               &RenderRecipe::captionVerticalPadding);
+    m_opacity
+        = addRow(tr("Opacity"), shown.captionOpacity, {0, 1}, 0.01, u"%"_s, 100, 0, &RenderRecipe::captionOpacity);
+    alignTitles({alignmentLabel, m_lineSpacing->titleLabel(), m_horizontalPadding->titleLabel(),
+                 m_verticalPadding->titleLabel(), m_opacity->titleLabel()});
+    setRecipe(shown);
+}
+
+void AdvancedCaptionPopover::setRecipe(const RenderRecipe &recipe)
+{
+    setExplanation(explanationFor(recipe.captionPosition));
+    m_alignment->setCurrent(static_cast<int>(recipe.captionAlignment));
+    m_lineSpacing->setValue(recipe.captionLineSpacing);
+    m_horizontalPadding->setValue(recipe.captionPadding);
+    m_verticalPadding->setValue(recipe.captionVerticalPadding);
+    m_opacity->setValue(recipe.captionOpacity);
+}
+
+QString AdvancedCaptionPopover::explanationFor(CaptionPosition position)
+{
+    return isInBorder(position) ? tr("Padding controls the caption inset within the frame.")
+                                : tr("Padding controls the caption inset from the image edges.");
+}
+
+} // namespace Tessary
