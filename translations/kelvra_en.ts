@@ -127,7 +127,7 @@
 <context>
     <name>FileOperationError</name>
     <message>
-        <location filename="../src/Persistence/FileOperationError.cpp" line="+45"/>
+        <location filename="../src/Persistence/FileOperationError.cpp" line="+47"/>
         <source>The file “%1” couldn’t be opened (%2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -180,7 +180,7 @@
 <context>
     <name>ImageEncodingError</name>
     <message>
-        <location filename="../src/Platform/ImageEncodingError.cpp" line="+12"/>
+        <location filename="../src/Platform/ImageEncodingError.cpp" line="+13"/>
         <source>The %1 image could not be encoded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -188,7 +188,7 @@
 <context>
     <name>ImageLoader</name>
     <message>
-        <location filename="../src/Imaging/ImageLoader.cpp" line="+148"/>
+        <location filename="../src/Imaging/ImageLoader.cpp" line="+152"/>
         <source>sRGB (assumed)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -201,7 +201,7 @@
 <context>
     <name>ImagePipelineError</name>
     <message>
-        <location filename="../src/Imaging/ImagePipelineError.cpp" line="+106"/>
+        <location filename="../src/Imaging/ImagePipelineError.cpp" line="+108"/>
         <source>Kelvra could not read this file.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -271,7 +271,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+18"/>
         <source>Confirm the file still exists and that you have permission to read it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -499,7 +499,7 @@
 <context>
     <name>PreviewBackdrop</name>
     <message>
-        <location filename="../src/Features/Shell/PreviewBackdrop.cpp" line="+42"/>
+        <location filename="../src/Features/Shell/Preview/PreviewBackdrop.cpp" line="+42"/>
         <source>Black</source>
         <translation type="unfinished"></translation>
     </message>
@@ -527,7 +527,7 @@
 <context>
     <name>QtDialogService</name>
     <message>
-        <location filename="../src/Shared/UI/QtDialogService.cpp" line="+210"/>
+        <location filename="../src/Shared/UI/QtDialogService.cpp" line="+224"/>
         <location line="+72"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
@@ -549,12 +549,12 @@
 <context>
     <name>Tessary::AddPhotosMenuButton</name>
     <message>
-        <location filename="../src/App/Window/AddPhotosMenuButton.cpp" line="+74"/>
+        <location filename="../src/App/Window/AddPhotosMenuButton.cpp" line="+75"/>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Add photos or folder</source>
         <translation type="unfinished"></translation>
     </message>
@@ -582,7 +582,7 @@
 <context>
     <name>Tessary::AdvancedCaptionPopover</name>
     <message>
-        <location filename="../src/Features/Shell/AdvancedCaptionPopover.cpp" line="+15"/>
+        <location filename="../src/Features/Shell/Inspector/AdvancedCaptionPopover.cpp" line="+15"/>
         <source>Advanced Caption Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -626,7 +626,7 @@
 <context>
     <name>Tessary::BatchExportOptionsView</name>
     <message>
-        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+154"/>
+        <location filename="../src/Features/Batch/BatchExportOptionsView.cpp" line="+155"/>
         <location line="+8"/>
         <source>Format</source>
         <translation type="unfinished"></translation>
@@ -698,7 +698,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+166"/>
         <source>Export %1 Photo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -759,7 +759,7 @@
 <context>
     <name>Tessary::CaptionEditorPopover</name>
     <message>
-        <location filename="../src/Features/Shell/CaptionEditorPopover.cpp" line="+18"/>
+        <location filename="../src/Features/Shell/Inspector/CaptionEditorPopover.cpp" line="+18"/>
         <location line="+7"/>
         <source>Caption Content</source>
         <translation type="unfinished"></translation>
@@ -778,12 +778,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+204"/>
+        <location line="+202"/>
         <source>Drag chip to reorder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+166"/>
         <location line="+2"/>
         <source>Caption field: %1</source>
         <translation type="unfinished"></translation>
@@ -820,7 +820,7 @@
 <context>
     <name>Tessary::ContentView</name>
     <message>
-        <location filename="../src/App/Window/ContentView.cpp" line="+276"/>
+        <location filename="../src/App/Window/ContentView.cpp" line="+274"/>
         <source>No New Photos</source>
         <translation type="unfinished"></translation>
     </message>
@@ -875,7 +875,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+46"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -888,12 +888,7 @@
 <context>
     <name>Tessary::ExportFlow</name>
     <message>
-        <location filename="../src/App/Window/ExportFlow.cpp" line="+52"/>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+78"/>
+        <location filename="../src/App/Window/ExportFlow.cpp" line="+126"/>
         <source>Choose Export Folder</source>
         <translation type="unfinished"></translation>
     </message>
@@ -966,7 +961,7 @@
 <context>
     <name>Tessary::ExportProgressOverlay</name>
     <message>
-        <location filename="../src/Features/Shell/ExportProgressOverlay.cpp" line="+154"/>
+        <location filename="../src/Features/Shell/Preview/ExportProgressOverlay.cpp" line="+154"/>
         <source>Batch export progress</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1030,7 +1025,7 @@
 <context>
     <name>Tessary::InlineColorEditor</name>
     <message>
-        <location filename="../src/Features/Shell/InlineColorEditor.cpp" line="+76"/>
+        <location filename="../src/Features/Shell/Inspector/InlineColorEditor.cpp" line="+63"/>
         <source>Use %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1058,7 +1053,7 @@
 <context>
     <name>Tessary::InspectorCards</name>
     <message>
-        <location filename="../src/Features/Shell/InspectorCards.cpp" line="+85"/>
+        <location filename="../src/Features/Shell/Inspector/InspectorCards.cpp" line="+68"/>
         <location line="+5"/>
         <source>Apply Settings To</source>
         <translation type="unfinished"></translation>
@@ -1070,7 +1065,7 @@
     </message>
     <message>
         <location line="+8"/>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Measurement</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1130,7 +1125,7 @@
 <context>
     <name>Tessary::InspectorView</name>
     <message>
-        <location filename="../src/Features/Shell/InspectorView.cpp" line="+33"/>
+        <location filename="../src/Features/Shell/Inspector/InspectorView.cpp" line="+34"/>
         <source>Inspector</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1145,12 +1140,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+50"/>
         <source>Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Preview uses the export renderer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1203,7 +1198,7 @@
 <context>
     <name>Tessary::KelvraColorPicker</name>
     <message>
-        <location filename="../src/Features/Shell/KelvraColorPicker.cpp" line="+112"/>
+        <location filename="../src/Features/Shell/Inspector/KelvraColorPicker.cpp" line="+103"/>
         <source>Choose %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1211,7 +1206,7 @@
 <context>
     <name>Tessary::LogoAdvancedPopover</name>
     <message>
-        <location filename="../src/Features/Shell/LogoAdvancedPopover.cpp" line="+14"/>
+        <location filename="../src/Features/Shell/Inspector/LogoAdvancedPopover.cpp" line="+14"/>
         <source>Advanced Logo Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1249,7 +1244,7 @@
 <context>
     <name>Tessary::LogoCard</name>
     <message>
-        <location filename="../src/Features/Shell/LogoCard.cpp" line="+64"/>
+        <location filename="../src/Features/Shell/Inspector/LogoCard.cpp" line="+50"/>
         <source>Logo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1265,7 +1260,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Best results: a tightly cropped transparent PNG or vector PDF. TIFF is also supported; SVG is not yet supported.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1305,17 +1300,12 @@
 <context>
     <name>Tessary::LogoFlow</name>
     <message>
-        <location filename="../src/App/Window/LogoFlow.cpp" line="+28"/>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location filename="../src/App/Window/LogoFlow.cpp" line="+33"/>
         <source>Logo Images (*.png *.tif *.tiff *.pdf)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+23"/>
         <source>Replace Logo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1335,7 +1325,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Couldn’t Import Logo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1356,7 +1346,7 @@
 <context>
     <name>Tessary::MainWindow</name>
     <message>
-        <location filename="../src/App/Window/MainWindow.cpp" line="+36"/>
+        <location filename="../src/App/Window/MainWindow.cpp" line="+38"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1384,7 +1374,7 @@
 <context>
     <name>Tessary::MetadataResizeHandle</name>
     <message>
-        <location filename="../src/Features/Shell/MetadataResizeHandle.cpp" line="+99"/>
+        <location filename="../src/Features/Shell/Sidebar/MetadataResizeHandle.cpp" line="+99"/>
         <source>Drag to resize the metadata panel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1402,7 +1392,7 @@
 <context>
     <name>Tessary::PhotoListModel</name>
     <message>
-        <location filename="../src/Features/Shell/PhotoListModel.cpp" line="+133"/>
+        <location filename="../src/Features/Shell/Sidebar/PhotoListModel.cpp" line="+133"/>
         <source>Included in export</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1435,7 +1425,7 @@
 <context>
     <name>Tessary::PhotoRowDelegate</name>
     <message>
-        <location filename="../src/Features/Shell/PhotoRowDelegate.cpp" line="+175"/>
+        <location filename="../src/Features/Shell/Sidebar/PhotoRowDelegate.cpp" line="+175"/>
         <source>Excluded from export</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,7 +1433,7 @@
 <context>
     <name>Tessary::PhotoSidebar</name>
     <message>
-        <location filename="../src/Features/Shell/PhotoSidebar.cpp" line="+74"/>
+        <location filename="../src/Features/Shell/Sidebar/PhotoSidebar.cpp" line="+76"/>
         <location line="+1"/>
         <location line="+114"/>
         <source>Photos</source>
@@ -1451,35 +1441,35 @@
     </message>
     <message>
         <location line="-103"/>
-        <location line="+176"/>
+        <location line="+177"/>
         <source>Remove Highlighted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-169"/>
-        <location line="+174"/>
+        <location line="-170"/>
+        <location line="+175"/>
         <source>Clear List</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-153"/>
-        <location line="+307"/>
+        <location line="-154"/>
+        <location line="+308"/>
         <source>No Photos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-306"/>
-        <location line="+308"/>
+        <location line="-307"/>
+        <location line="+309"/>
         <source>Add photos, choose a folder, or drop images here.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-246"/>
+        <location line="-247"/>
         <source>Checked photos are included in export.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <location line="+3"/>
         <source>Adding photos…</source>
         <translation type="unfinished"></translation>
@@ -1518,7 +1508,7 @@
 <context>
     <name>Tessary::PositionPicker</name>
     <message>
-        <location filename="../src/Features/Shell/PositionPicker.cpp" line="+41"/>
+        <location filename="../src/Features/Shell/Inspector/PositionPicker.cpp" line="+41"/>
         <source>On Image</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1531,12 +1521,7 @@
 <context>
     <name>Tessary::PresetFlow</name>
     <message>
-        <location filename="../src/App/Window/PresetFlow.cpp" line="+44"/>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+61"/>
+        <location filename="../src/App/Window/PresetFlow.cpp" line="+95"/>
         <source>Enter a name for this reusable collection of settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1610,7 +1595,7 @@
 <context>
     <name>Tessary::PresetLibrary</name>
     <message>
-        <location filename="../src/Persistence/PresetLibrary.cpp" line="+407"/>
+        <location filename="../src/Persistence/PresetLibrary.cpp" line="+411"/>
         <source>%1 Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1618,7 +1603,7 @@
 <context>
     <name>Tessary::PresetManagerView</name>
     <message>
-        <location filename="../src/Features/Presets/PresetManagerView.cpp" line="+55"/>
+        <location filename="../src/Features/Presets/PresetManagerView.cpp" line="+56"/>
         <location line="+28"/>
         <location line="+41"/>
         <source>Presets</source>
@@ -1640,7 +1625,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>Apply</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1668,7 +1653,7 @@
 <context>
     <name>Tessary::PresetRow</name>
     <message>
-        <location filename="../src/Features/Presets/PresetRow.cpp" line="+69"/>
+        <location filename="../src/Features/Presets/PresetRow.cpp" line="+68"/>
         <source>%1 %2 · %3 · %4 · %5</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1709,7 +1694,7 @@
 <context>
     <name>Tessary::PreviewPane</name>
     <message>
-        <location filename="../src/Features/Shell/PreviewPane.cpp" line="+211"/>
+        <location filename="../src/Features/Shell/Preview/PreviewPane.cpp" line="+211"/>
         <source>Decoding selected preview…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1758,12 +1743,12 @@
 <context>
     <name>Tessary::SelectedPhotoMetadataPanel</name>
     <message>
-        <location filename="../src/Features/Shell/SelectedPhotoMetadataPanel.cpp" line="+177"/>
+        <location filename="../src/Features/Shell/Sidebar/SelectedPhotoMetadataPanel.cpp" line="+178"/>
         <source>Selected Photo Metadata</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>Missing metadata cannot be reconstructed. GPS is never shown or copied.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1858,7 +1843,7 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../src/main.cpp" line="+27"/>
+        <location filename="../src/main.cpp" line="+26"/>
         <source>Frames photographs with a border, a caption and a logo.</source>
         <translation type="unfinished"></translation>
     </message>
