@@ -436,11 +436,8 @@ class ManagedLogoStoreTiledTiffTest
 TEST_P(ManagedLogoStoreTiledTiffTest, ImportsAndLoadsAsTheStripsDo)
 {
     const QImage picture = makePhotographicImage(96, 48);
-    FixtureOptions strips;
-    strips.tiffUncompressed = true;
-    FixtureOptions tiles = strips;
-    tiles.tiffTiled = GetParam().tileSide > 0;
-    tiles.tiffTileSide = GetParam().tileSide;
+    const FixtureOptions strips = uncompressedTiffOptions(0);
+    const FixtureOptions tiles = uncompressedTiffOptions(GetParam().tileSide);
     const QString source = sourcePath("tiles.tif");
     ASSERT_TRUE(writeTiff(source, picture, tiles));
     const LogoAssetReference fromStrips

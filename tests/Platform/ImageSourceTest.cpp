@@ -420,11 +420,8 @@ class ImageSourceTileTest
 TEST_P(ImageSourceTileTest, UncompressedRgbTilesDecodeAsTheStripsDo)
 {
     const QImage picture = makePhotographicImage(96, 48);
-    FixtureOptions strips;
-    strips.tiffUncompressed = true;
-    FixtureOptions tiles = strips;
-    tiles.tiffTiled = GetParam().tileSide > 0;
-    tiles.tiffTileSide = GetParam().tileSide;
+    const FixtureOptions strips = uncompressedTiffOptions(0);
+    const FixtureOptions tiles = uncompressedTiffOptions(GetParam().tileSide);
     ASSERT_TRUE(writeTiff(path("strips.tif"), picture, strips));
     ASSERT_TRUE(writeTiff(path("tiles.tif"), picture, tiles));
 

@@ -256,6 +256,16 @@ bool writePng(const QString &path, const QImage &image, const FixtureOptions &op
     return true;
 }
 
+FixtureOptions uncompressedTiffOptions(int tileSide)
+{
+    FixtureOptions options;
+    options.tiffUncompressed = true;
+    options.tiffTiled = tileSide > 0;
+    if (tileSide > 0)
+        options.tiffTileSide = tileSide;
+    return options;
+}
+
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options)
 {
     // Grey images stay grey; images with alpha get an unassociated alpha sample.

@@ -51,6 +51,8 @@ bool writeCmykJpeg(const QString &path, int width, int height, const uchar inks[
 bool writePng(const QString &path, const QImage &image, const FixtureOptions &options = {});
 // A Grayscale8 image is written grey, an image with alpha as RGBA with unassociated alpha.
 bool writeTiff(const QString &path, const QImage &image, const FixtureOptions &options = {});
+// Uncompressed 8-bit TIFF options: strips for a `tileSide` of 0, else square tiles of that side.
+FixtureOptions uncompressedTiffOptions(int tileSide);
 // The bytes of a HEIC written by libheif (x265, quality 90): one image item, or for a side below
 // 64 pixels libheif's grid of one larger tile.
 QByteArray encodeHeic(const QImage &image, const FixtureOptions &options = {});
