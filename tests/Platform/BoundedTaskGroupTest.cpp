@@ -2,6 +2,8 @@
 #include "Platform/Cancellation.h"
 #include "Platform/CancellationError.h"
 
+#include "Support/Door.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,32 +21,6 @@ using namespace Tessary;
 
 namespace {
 
-// A door the test opens for one job; a waiting job also leaves when its token is stopped.
-class Gate
-{
-public:
-    void open()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-    // True when opened, false when the token stopped first.
-    bool pass(const std::stop_token &token)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait(lock, token, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    bool m_open = false;
-};
-
 // Jobs that announce their start, wait at their own gate and count how many run at once.
 class GatedJobs
 {
@@ -52,7 +28,7 @@ public:
     explicit GatedJobs(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_gates.push_back(std::make_unique<Gate>());
+            m_gates.push_back(std::make_unique<Tessary::Test::Door>());
     }
 
     BoundedTaskGroup<std::string>::Job job(int index)
@@ -77,7 +53,7 @@ public:
     int mostAtOnce() const { return m_mostAtOnce.load(); }
 
 private:
-    std::vector<std::unique_ptr<Gate>> m_gates;
+    std::vector<std::unique_ptr<Tessary::Test::Door>> m_gates;
     std::counting_semaphore<> m_started{0};
     std::atomic<int> m_running{0};
     std::atomic<int> m_mostAtOnce{0};
@@ -184,7 +160,7 @@ TEST(BoundedTaskGroupTest, JobsSeeTheStopAtTheirCancellationChecks)
     std::stop_source owner;
     BoundedTaskGroup<std::string> group(1, owner.get_token());
     std::binary_semaphore started(0);
-    Gate proceed;
+    Tessary::Test::Door proceed;
     ASSERT_TRUE(group.start([&](std::stop_token token) -> std::string {
         started.release();
         proceed.pass(token);
@@ -219,7 +195,7 @@ TEST(BoundedTaskGroupTest, DestroyingTheGroupStopsAndAwaitsItsJobs)
         BoundedTaskGroup<int> group(2);
         ASSERT_TRUE(group.start([&](std::stop_token token) {
             started.release();
-            Gate never;
+            Tessary::Test::Door never;
             never.pass(token);
             finished = true;
             return 0;

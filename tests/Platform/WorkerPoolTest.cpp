@@ -1,5 +1,6 @@
 #include "Platform/WorkerPool.h"
 
+#include "Support/Door.h"
 #include "Support/HeldOperation.h"
 
 #include <QObject>
@@ -23,38 +24,6 @@ using namespace Tessary;
 
 namespace {
 
-// A door tasks wait at until the test opens it; a task may also leave when its token stops.
-class Door
-{
-public:
-    void open()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-    void pass()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-
-    // True when opened, false when `token` stopped first.
-    bool pass(const std::stop_token &token)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait(lock, token, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    bool m_open = false;
-};
-
 constexpr auto hangGuard = std::chrono::seconds(30);
 
 std::chrono::steady_clock::time_point guardDeadline()
@@ -66,7 +35,7 @@ std::chrono::steady_clock::time_point guardDeadline()
 
 TEST(WorkerPoolTest, RunsAtMostItsThreadsAtOnceAndEveryTaskInTheEnd)
 {
-    auto door = std::make_shared<Door>();
+    auto door = std::make_shared<Tessary::Test::Door>();
     auto running = std::make_shared<std::atomic<int>>(0);
     auto mostAtOnce = std::make_shared<std::atomic<int>>(0);
     auto finished = std::make_shared<std::atomic<int>>(0);
@@ -105,7 +74,7 @@ TEST(WorkerPoolTest, ATaskThatThrowsEndsAndTheNextOneRuns)
 // ends on its own, and a task still queued then runs with the token stopped.
 TEST(WorkerPoolTest, DestroyingThePoolStopsItsTasksWithoutWaitingForThem)
 {
-    auto door = std::make_shared<Door>();
+    auto door = std::make_shared<Tessary::Test::Door>();
     auto started = std::make_shared<std::promise<void>>();
     auto firstStopped = std::make_shared<std::promise<bool>>();
     auto queuedSawStop = std::make_shared<std::promise<bool>>();
@@ -137,7 +106,7 @@ TEST(WorkerPoolTest, DestroyingThePoolStopsItsTasksWithoutWaitingForThem)
 // up on the rest at the deadline.
 TEST(WorkerPoolTest, TheQuitWaitsForWorkThatMustFinishAndNotPastTheDeadlineForTheRest)
 {
-    auto door = std::make_shared<Door>();
+    auto door = std::make_shared<Tessary::Test::Door>();
     auto fileWritten = std::make_shared<std::atomic<bool>>(false);
     auto decodeStarted = std::make_shared<std::promise<void>>();
     auto writeStarted = std::make_shared<std::promise<void>>();
