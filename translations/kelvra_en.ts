@@ -4,17 +4,17 @@
 <context>
     <name>AppearancePreference</name>
     <message>
-        <location filename="../src/Shared/UI/AppearancePreference.cpp" line="+18"/>
+        <location filename="../src/Shared/UI/AppearancePreference.h" line="+25"/>
         <source>System</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Light</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Dark</source>
         <translation type="unfinished"></translation>
     </message>
@@ -37,6 +37,19 @@
     <message>
         <location line="+2"/>
         <source>Enter a valid source subfolder name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BorderUnit</name>
+    <message>
+        <location filename="../src/Models/BorderUnit.h" line="+23"/>
+        <source>Pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Percent</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -84,6 +97,24 @@
     </message>
 </context>
 <context>
+    <name>CaptionAlignment</name>
+    <message>
+        <location filename="../src/Models/CaptionAlignment.h" line="+23"/>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CaptionChipActions</name>
     <message>
         <location filename="../src/Features/Caption/CaptionChipActions.cpp" line="+11"/>
@@ -98,6 +129,88 @@
     <message>
         <location line="+5"/>
         <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CaptionFont</name>
+    <message>
+        <location filename="../src/Models/CaptionFont.h" line="+25"/>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rounded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New York</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Monospaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Avenir Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CaptionPosition</name>
+    <message>
+        <location filename="../src/Models/CaptionPosition.h" line="+60"/>
+        <location line="+10"/>
+        <source>Top Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <location line="+10"/>
+        <source>Top Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <location line="+10"/>
+        <source>Top Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Center Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Center Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>Bottom Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <location line="+7"/>
+        <source>Bottom Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <location line="+7"/>
+        <source>Bottom Right</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -121,6 +234,60 @@
     <message>
         <location line="+2"/>
         <source>Line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CollisionRule</name>
+    <message>
+        <location filename="../src/Models/CollisionRule.h" line="+24"/>
+        <source>Append a Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Skip Existing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace Existing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportDestinationMode</name>
+    <message>
+        <location filename="../src/Models/ExportDestinationMode.h" line="+22"/>
+        <source>Chosen Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Beside Each Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormat</name>
+    <message>
+        <location filename="../src/Models/ExportFormat.h" line="+26"/>
+        <source>JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>TIFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HEIC</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -453,6 +620,24 @@
     </message>
 </context>
 <context>
+    <name>OutputColorProfile</name>
+    <message>
+        <location filename="../src/Models/OutputColorProfile.h" line="+23"/>
+        <source>sRGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Display P3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Preserve source profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PixelSize</name>
     <message>
         <location filename="../src/Models/PixelSize.cpp" line="+14"/>
@@ -499,27 +684,27 @@
 <context>
     <name>PreviewBackdrop</name>
     <message>
-        <location filename="../src/Features/Shell/Preview/PreviewBackdrop.cpp" line="+42"/>
+        <location filename="../src/Features/Shell/Preview/PreviewBackdrop.h" line="+30"/>
         <source>Black</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Charcoal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Gray</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Light Gray</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>White</source>
         <translation type="unfinished"></translation>
     </message>
@@ -543,6 +728,19 @@
     <message>
         <location filename="../src/Models/RGBAColor.cpp" line="+42"/>
         <source>red %1, green %2, blue %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecipeScope</name>
+    <message>
+        <location filename="../src/Models/RecipeScope.h" line="+23"/>
+        <source>Entire Batch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selected Photo</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1508,7 +1706,7 @@
 <context>
     <name>Tessary::PositionPicker</name>
     <message>
-        <location filename="../src/Features/Shell/Inspector/PositionPicker.cpp" line="+41"/>
+        <location filename="../src/Features/Shell/Inspector/PositionPicker.cpp" line="+39"/>
         <source>On Image</source>
         <translation type="unfinished"></translation>
     </message>

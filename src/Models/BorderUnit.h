@@ -19,14 +19,20 @@ enum class BorderUnit {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto borderUnitTable = enumerationTable<BorderUnit>({
-    {BorderUnit::pixels, u"Pixels"},
-    {BorderUnit::percent, u"Percent"},
+inline constexpr auto borderUnitTable = enumerationTable<BorderUnit, "BorderUnit">({
+    {BorderUnit::pixels, QT_TRANSLATE_NOOP("BorderUnit", "Pixels")},
+    {BorderUnit::percent, QT_TRANSLATE_NOOP("BorderUnit", "Percent")},
 });
 
 inline QString storedString(BorderUnit value)
 {
     return borderUnitTable.storedString(value);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(BorderUnit value)
+{
+    return borderUnitTable.displayName(value);
 }
 
 inline std::optional<BorderUnit> borderUnitFromStoredString(const QString &text)

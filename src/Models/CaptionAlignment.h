@@ -19,15 +19,21 @@ enum class CaptionAlignment {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto captionAlignmentTable = enumerationTable<CaptionAlignment>({
-    {CaptionAlignment::left, u"Left"},
-    {CaptionAlignment::center, u"Center"},
-    {CaptionAlignment::right, u"Right"},
+inline constexpr auto captionAlignmentTable = enumerationTable<CaptionAlignment, "CaptionAlignment">({
+    {CaptionAlignment::left, QT_TRANSLATE_NOOP("CaptionAlignment", "Left")},
+    {CaptionAlignment::center, QT_TRANSLATE_NOOP("CaptionAlignment", "Center")},
+    {CaptionAlignment::right, QT_TRANSLATE_NOOP("CaptionAlignment", "Right")},
 });
 
 inline QString storedString(CaptionAlignment value)
 {
     return captionAlignmentTable.storedString(value);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(CaptionAlignment value)
+{
+    return captionAlignmentTable.displayName(value);
 }
 
 inline std::optional<CaptionAlignment> captionAlignmentFromStoredString(const QString &text)

@@ -21,17 +21,23 @@ enum class CaptionFont {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto captionFontTable = enumerationTable<CaptionFont>({
-    {CaptionFont::system, u"System"},
-    {CaptionFont::rounded, u"Rounded"},
-    {CaptionFont::serif, u"New York"},
-    {CaptionFont::monospaced, u"Monospaced"},
-    {CaptionFont::avenirNext, u"Avenir Next"},
+inline constexpr auto captionFontTable = enumerationTable<CaptionFont, "CaptionFont">({
+    {CaptionFont::system, QT_TRANSLATE_NOOP("CaptionFont", "System")},
+    {CaptionFont::rounded, QT_TRANSLATE_NOOP("CaptionFont", "Rounded")},
+    {CaptionFont::serif, QT_TRANSLATE_NOOP("CaptionFont", "New York")},
+    {CaptionFont::monospaced, QT_TRANSLATE_NOOP("CaptionFont", "Monospaced")},
+    {CaptionFont::avenirNext, QT_TRANSLATE_NOOP("CaptionFont", "Avenir Next")},
 });
 
 inline QString storedString(CaptionFont value)
 {
     return captionFontTable.storedString(value);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(CaptionFont value)
+{
+    return captionFontTable.displayName(value);
 }
 
 inline std::optional<CaptionFont> captionFontFromStoredString(const QString &text)

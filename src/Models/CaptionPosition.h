@@ -10,13 +10,17 @@
 // Every enumeration of the system follows one pattern (shown here for CaptionPosition):
 //
 //   enum class X { ... };                       cases in their listed order
-//   inline constexpr auto xTable = enumerationTable<X>({{X::a, u"A"}, ...});
+//   inline constexpr auto xTable = enumerationTable<X, "X">({{X::a, QT_TRANSLATE_NOOP("X", "A")}, ...});
 //                                               the cases with their stored strings, in the listed
-//                                               order (Models/EnumerationTable.h): the four
-//                                               functions below answer from it, inline in the
-//                                               header; a source file holds only further members
-//   QString storedString(X);                    the fixed stored string: picker label, JSON value,
-//                                               identity in lists
+//                                               order (Models/EnumerationTable.h): the functions
+//                                               below answer from it, inline in the header; a
+//                                               source file holds only further members. An
+//                                               enumeration no picker shows names no context and
+//                                               marks nothing: enumerationTable<X>({{X::a, "A"}, ...})
+//   QString storedString(X);                    the fixed stored string: JSON value, identity in
+//                                               lists, the text of summaries
+//   QString displayName(X);                     a picker's label: the stored string (or the
+//                                               entry's own label), translated in the context "X"
 //   std::optional<X> xFromStoredString(const QString &);
 //                                               exact match, case included; nullopt otherwise
 //   constexpr std::array<X, N> allXs();         all cases in their listed order
@@ -50,29 +54,38 @@ enum class CaptionPosition {
     borderBottomRight,
 };
 
-// The cases in their listed order with their stored strings.
-inline constexpr auto captionPositionTable = enumerationTable<CaptionPosition>({
-    {CaptionPosition::imageTopLeft, u"Image · Top Left"},
-    {CaptionPosition::imageTopCenter, u"Image · Top Center"},
-    {CaptionPosition::imageTopRight, u"Image · Top Right"},
-    {CaptionPosition::imageCenterLeft, u"Image · Center Left"},
-    {CaptionPosition::imageCenter, u"Image · Center"},
-    {CaptionPosition::imageCenterRight, u"Image · Center Right"},
-    {CaptionPosition::imageBottomLeft, u"Image · Bottom Left"},
-    {CaptionPosition::imageBottomCenter, u"Image · Bottom Center"},
-    {CaptionPosition::imageBottomRight, u"Image · Bottom Right"},
-    {CaptionPosition::borderTopLeft, u"Border · Top Left"},
-    {CaptionPosition::borderTopCenter, u"Border · Top Center"},
-    {CaptionPosition::borderTopRight, u"Border · Top Right"},
-    {CaptionPosition::borderBottomLeft, u"Border · Bottom Left"},
-    {CaptionPosition::borderBottomCenter, u"Border · Bottom Center"},
-    {CaptionPosition::borderBottomRight, u"Border · Bottom Right"},
+// The cases in their listed order with their stored strings and the pickers' labels: a picker
+// lists the positions by band, each labelled by its place within the band.
+inline constexpr auto captionPositionTable = enumerationTable<CaptionPosition, "CaptionPosition">({
+    {CaptionPosition::imageTopLeft, "Image · Top Left", QT_TRANSLATE_NOOP("CaptionPosition", "Top Left")},
+    {CaptionPosition::imageTopCenter, "Image · Top Center", QT_TRANSLATE_NOOP("CaptionPosition", "Top Center")},
+    {CaptionPosition::imageTopRight, "Image · Top Right", QT_TRANSLATE_NOOP("CaptionPosition", "Top Right")},
+    {CaptionPosition::imageCenterLeft, "Image · Center Left", QT_TRANSLATE_NOOP("CaptionPosition", "Center Left")},
+    {CaptionPosition::imageCenter, "Image · Center", QT_TRANSLATE_NOOP("CaptionPosition", "Center")},
+    {CaptionPosition::imageCenterRight, "Image · Center Right", QT_TRANSLATE_NOOP("CaptionPosition", "Center Right")},
+    {CaptionPosition::imageBottomLeft, "Image · Bottom Left", QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Left")},
+    {CaptionPosition::imageBottomCenter, "Image · Bottom Center",
+     QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Center")},
+    {CaptionPosition::imageBottomRight, "Image · Bottom Right", QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Right")},
+    {CaptionPosition::borderTopLeft, "Border · Top Left", QT_TRANSLATE_NOOP("CaptionPosition", "Top Left")},
+    {CaptionPosition::borderTopCenter, "Border · Top Center", QT_TRANSLATE_NOOP("CaptionPosition", "Top Center")},
+    {CaptionPosition::borderTopRight, "Border · Top Right", QT_TRANSLATE_NOOP("CaptionPosition", "Top Right")},
+    {CaptionPosition::borderBottomLeft, "Border · Bottom Left", QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Left")},
+    {CaptionPosition::borderBottomCenter, "Border · Bottom Center",
+     QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Center")},
+    {CaptionPosition::borderBottomRight, "Border · Bottom Right", QT_TRANSLATE_NOOP("CaptionPosition", "Bottom Right")},
 });
 
 // "Image · Top Left" … "Border · Bottom Right" (the words joined by blank, U+00B7, blank).
 inline QString storedString(CaptionPosition position)
 {
     return captionPositionTable.storedString(position);
+}
+
+// The place within its band ("Top Left"), as a picker shows it.
+inline QString displayName(CaptionPosition position)
+{
+    return captionPositionTable.displayName(position);
 }
 
 inline std::optional<CaptionPosition> captionPositionFromStoredString(const QString &text)

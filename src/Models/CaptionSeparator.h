@@ -22,10 +22,10 @@ enum class CaptionSeparator {
 
 // The cases in their listed order with their stored strings.
 inline constexpr auto captionSeparatorTable = enumerationTable<CaptionSeparator>({
-    {CaptionSeparator::middleDot, u" · "},
-    {CaptionSeparator::verticalBar, u" | "},
-    {CaptionSeparator::emDash, u" — "},
-    {CaptionSeparator::lineBreak, u"\n"},
+    {CaptionSeparator::middleDot, " · "},
+    {CaptionSeparator::verticalBar, " | "},
+    {CaptionSeparator::emDash, " — "},
+    {CaptionSeparator::lineBreak, "\n"},
 });
 
 inline QString storedString(CaptionSeparator value)

@@ -20,16 +20,22 @@ enum class CollisionRule {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto collisionRuleTable = enumerationTable<CollisionRule>({
-    {CollisionRule::appendNumber, u"Append a Number"},
-    {CollisionRule::skip, u"Skip Existing"},
-    {CollisionRule::replace, u"Replace Existing"},
+inline constexpr auto collisionRuleTable = enumerationTable<CollisionRule, "CollisionRule">({
+    {CollisionRule::appendNumber, QT_TRANSLATE_NOOP("CollisionRule", "Append a Number")},
+    {CollisionRule::skip, QT_TRANSLATE_NOOP("CollisionRule", "Skip Existing")},
+    {CollisionRule::replace, QT_TRANSLATE_NOOP("CollisionRule", "Replace Existing")},
 });
 
 // "Append a Number", "Skip Existing", "Replace Existing".
 inline QString storedString(CollisionRule rule)
 {
     return collisionRuleTable.storedString(rule);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(CollisionRule rule)
+{
+    return collisionRuleTable.displayName(rule);
 }
 
 inline std::optional<CollisionRule> collisionRuleFromStoredString(const QString &text)

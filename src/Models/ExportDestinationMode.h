@@ -18,15 +18,21 @@ enum class ExportDestinationMode {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto exportDestinationModeTable = enumerationTable<ExportDestinationMode>({
-    {ExportDestinationMode::chosenFolder, u"Chosen Folder"},
-    {ExportDestinationMode::sourceSubfolder, u"Beside Each Source"},
+inline constexpr auto exportDestinationModeTable = enumerationTable<ExportDestinationMode, "ExportDestinationMode">({
+    {ExportDestinationMode::chosenFolder, QT_TRANSLATE_NOOP("ExportDestinationMode", "Chosen Folder")},
+    {ExportDestinationMode::sourceSubfolder, QT_TRANSLATE_NOOP("ExportDestinationMode", "Beside Each Source")},
 });
 
 // "Chosen Folder", "Beside Each Source".
 inline QString storedString(ExportDestinationMode mode)
 {
     return exportDestinationModeTable.storedString(mode);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(ExportDestinationMode mode)
+{
+    return exportDestinationModeTable.displayName(mode);
 }
 
 inline std::optional<ExportDestinationMode> exportDestinationModeFromStoredString(const QString &text)

@@ -21,18 +21,24 @@ enum class ExportFormat {
     heic,
 };
 
-// The cases in their listed order with the formats they write.
-inline constexpr auto exportFormatTable = fileFormatTable<ExportFormat>({
-    {ExportFormat::jpeg, ImageFileFormat::jpeg},
-    {ExportFormat::png, ImageFileFormat::png},
-    {ExportFormat::tiff, ImageFileFormat::tiff},
-    {ExportFormat::heic, ImageFileFormat::heic},
+// The cases in their listed order with the formats they write and the picker's labels.
+inline constexpr auto exportFormatTable = fileFormatTable<ExportFormat, "ExportFormat">({
+    {ExportFormat::jpeg, ImageFileFormat::jpeg, QT_TRANSLATE_NOOP("ExportFormat", "JPEG")},
+    {ExportFormat::png, ImageFileFormat::png, QT_TRANSLATE_NOOP("ExportFormat", "PNG")},
+    {ExportFormat::tiff, ImageFileFormat::tiff, QT_TRANSLATE_NOOP("ExportFormat", "TIFF")},
+    {ExportFormat::heic, ImageFileFormat::heic, QT_TRANSLATE_NOOP("ExportFormat", "HEIC")},
 });
 
 // The format's name: "JPEG", "PNG", "TIFF", "HEIC".
 inline QString storedString(ExportFormat value)
 {
     return exportFormatTable.storedString(value);
+}
+
+// A picker's label, in the user's language; untranslated, the format's name.
+inline QString displayName(ExportFormat value)
+{
+    return exportFormatTable.displayName(value);
 }
 
 inline std::optional<ExportFormat> exportFormatFromStoredString(const QString &text)

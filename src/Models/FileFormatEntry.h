@@ -13,13 +13,18 @@ namespace Tessary {
 // One case of an enumeration of file formats with the format it stands for. Its stored string is
 // the name of that format's row in the format table (Platform/ImageFileFormat.h), which holds it
 // once; presets and files keep it, so a row's name never changes.
+//
+// An enumeration that a picker shows gives each case its label as well, the format's name marked
+// for the translator's file in the context its table names: QT_TRANSLATE_NOOP("X", "JPEG").
 template<typename Enumeration>
 struct FileFormatEntry
 {
     Enumeration value;
     ImageFileFormat format;
+    const char *label = nullptr;
 
     std::u16string_view storedText() const { return imageFileFormatInfo(format).name; }
+    constexpr const char *labelSource() const { return label; }
 };
 
 // The table of an enumeration of file formats: an EnumerationTable whose cases take their stored
@@ -28,9 +33,10 @@ template<typename Enumeration, std::size_t Count>
 using FileFormatTable = EnumerationTable<Enumeration, Count, FileFormatEntry<Enumeration>>;
 
 // The table of `entries`, which must list the cases 0, 1, 2, … in declaration order, each with a
-// format of its own.
+// format of its own; `labelContext` as in EnumerationTable.
 template<typename Enumeration, std::size_t Count>
-consteval FileFormatTable<Enumeration, Count> fileFormatTable(const FileFormatEntry<Enumeration> (&entries)[Count])
+consteval FileFormatTable<Enumeration, Count> fileFormatTable(const FileFormatEntry<Enumeration> (&entries)[Count],
+                                                              const char *labelContext = nullptr)
 {
     for (std::size_t i = 0; i < Count; ++i) {
         for (std::size_t j = i + 1; j < Count; ++j) {
@@ -38,7 +44,15 @@ consteval FileFormatTable<Enumeration, Count> fileFormatTable(const FileFormatEn
                 throw std::logic_error("two cases stand for one format");
         }
     }
-    return enumerationTableOf<Enumeration>(entries);
+    return enumerationTableOf<Enumeration>(entries, labelContext);
+}
+
+// The table of an enumeration of file formats that a picker shows, its labels translated in
+// `Context`.
+template<typename Enumeration, LabelContext Context, std::size_t Count>
+consteval FileFormatTable<Enumeration, Count> fileFormatTable(const FileFormatEntry<Enumeration> (&entries)[Count])
+{
+    return fileFormatTable<Enumeration>(entries, Context.text);
 }
 
 // The format `value` stands for; nullopt for a value that is no case. The table lists case i at i.

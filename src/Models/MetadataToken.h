@@ -34,22 +34,22 @@ enum class MetadataToken {
 
 // The cases in their listed order with their stored strings.
 inline constexpr auto metadataTokenTable = enumerationTable<MetadataToken>({
-    {MetadataToken::filename, u"filename"},
-    {MetadataToken::captureDate, u"captureDate"},
-    {MetadataToken::camera, u"camera"},
-    {MetadataToken::cameraMake, u"cameraMake"},
-    {MetadataToken::cameraModel, u"cameraModel"},
-    {MetadataToken::lens, u"lens"},
-    {MetadataToken::focalLength, u"focalLength"},
-    {MetadataToken::aperture, u"aperture"},
-    {MetadataToken::shutterSpeed, u"shutterSpeed"},
-    {MetadataToken::iso, u"iso"},
-    {MetadataToken::exposureCompensation, u"exposureCompensation"},
-    {MetadataToken::artist, u"artist"},
-    {MetadataToken::copyright, u"copyright"},
-    {MetadataToken::title, u"title"},
-    {MetadataToken::caption, u"caption"},
-    {MetadataToken::year, u"year"},
+    {MetadataToken::filename, "filename"},
+    {MetadataToken::captureDate, "captureDate"},
+    {MetadataToken::camera, "camera"},
+    {MetadataToken::cameraMake, "cameraMake"},
+    {MetadataToken::cameraModel, "cameraModel"},
+    {MetadataToken::lens, "lens"},
+    {MetadataToken::focalLength, "focalLength"},
+    {MetadataToken::aperture, "aperture"},
+    {MetadataToken::shutterSpeed, "shutterSpeed"},
+    {MetadataToken::iso, "iso"},
+    {MetadataToken::exposureCompensation, "exposureCompensation"},
+    {MetadataToken::artist, "artist"},
+    {MetadataToken::copyright, "copyright"},
+    {MetadataToken::title, "title"},
+    {MetadataToken::caption, "caption"},
+    {MetadataToken::year, "year"},
 });
 
 inline QString storedString(MetadataToken value)

@@ -19,15 +19,21 @@ enum class OutputColorProfile {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto outputColorProfileTable = enumerationTable<OutputColorProfile>({
-    {OutputColorProfile::sRGB, u"sRGB"},
-    {OutputColorProfile::displayP3, u"Display P3"},
-    {OutputColorProfile::preserveSource, u"Preserve source profile"},
+inline constexpr auto outputColorProfileTable = enumerationTable<OutputColorProfile, "OutputColorProfile">({
+    {OutputColorProfile::sRGB, QT_TRANSLATE_NOOP("OutputColorProfile", "sRGB")},
+    {OutputColorProfile::displayP3, QT_TRANSLATE_NOOP("OutputColorProfile", "Display P3")},
+    {OutputColorProfile::preserveSource, QT_TRANSLATE_NOOP("OutputColorProfile", "Preserve source profile")},
 });
 
 inline QString storedString(OutputColorProfile value)
 {
     return outputColorProfileTable.storedString(value);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(OutputColorProfile value)
+{
+    return outputColorProfileTable.displayName(value);
 }
 
 inline std::optional<OutputColorProfile> outputColorProfileFromStoredString(const QString &text)

@@ -19,14 +19,20 @@ enum class RecipeScope {
 };
 
 // The cases in their listed order with their stored strings.
-inline constexpr auto recipeScopeTable = enumerationTable<RecipeScope>({
-    {RecipeScope::batch, u"Entire Batch"},
-    {RecipeScope::selected, u"Selected Photo"},
+inline constexpr auto recipeScopeTable = enumerationTable<RecipeScope, "RecipeScope">({
+    {RecipeScope::batch, QT_TRANSLATE_NOOP("RecipeScope", "Entire Batch")},
+    {RecipeScope::selected, QT_TRANSLATE_NOOP("RecipeScope", "Selected Photo")},
 });
 
 inline QString storedString(RecipeScope value)
 {
     return recipeScopeTable.storedString(value);
+}
+
+// A picker's label, in the user's language.
+inline QString displayName(RecipeScope value)
+{
+    return recipeScopeTable.displayName(value);
 }
 
 inline std::optional<RecipeScope> recipeScopeFromStoredString(const QString &text)

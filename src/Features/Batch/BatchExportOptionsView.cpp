@@ -154,7 +154,7 @@ void BatchExportOptionsView::buildFormatRows(QWidget *group)
     // 1: format.
     m_formatPicker = makePicker(tr("Format"), group);
     for (const ExportFormat format : allExportFormats())
-        m_formatPicker->addItem(storedString(format), int(format));
+        m_formatPicker->addItem(displayName(format), int(format));
     connect(m_formatPicker, &QComboBox::activated, this, [this](int index) {
         ExportSettings edited = m_settings;
         edited.format = ExportFormat(m_formatPicker->itemData(index).toInt());
@@ -202,7 +202,7 @@ void BatchExportOptionsView::buildColorProfileRow(QWidget *group)
     // 3: colour profile of the active recipe.
     m_colorProfilePicker = makePicker(tr("Color profile"), group);
     for (const OutputColorProfile profile : allOutputColorProfiles())
-        m_colorProfilePicker->addItem(storedString(profile), int(profile));
+        m_colorProfilePicker->addItem(displayName(profile), int(profile));
     connect(m_colorProfilePicker, &QComboBox::activated, this, [this](int index) {
         const auto profile = OutputColorProfile(m_colorProfilePicker->itemData(index).toInt());
         if (profile == m_outputColorProfile)
@@ -218,7 +218,7 @@ void BatchExportOptionsView::buildDestinationRows(QWidget *group)
     // 4: destination.
     m_destinationPicker = makePicker(tr("Destination"), group);
     for (const ExportDestinationMode mode : allExportDestinationModes())
-        m_destinationPicker->addItem(storedString(mode), int(mode));
+        m_destinationPicker->addItem(displayName(mode), int(mode));
     connect(m_destinationPicker, &QComboBox::activated, this, [this](int index) {
         BatchExportConfiguration edited = m_configuration;
         edited.destinationMode = ExportDestinationMode(m_destinationPicker->itemData(index).toInt());
@@ -271,7 +271,7 @@ void BatchExportOptionsView::buildFilenameRows(QWidget *group)
     // 8: collision rule.
     m_collisionPicker = makePicker(tr("If a file exists"), group);
     for (const CollisionRule rule : allCollisionRules())
-        m_collisionPicker->addItem(storedString(rule), int(rule));
+        m_collisionPicker->addItem(displayName(rule), int(rule));
     connect(m_collisionPicker, &QComboBox::activated, this, [this](int index) {
         BatchExportConfiguration edited = m_configuration;
         edited.collisionRule = CollisionRule(m_collisionPicker->itemData(index).toInt());

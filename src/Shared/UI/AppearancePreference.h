@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
 #include "Shared/UI/ColorScheme.h"
 
 #include <QString>
@@ -19,17 +20,38 @@ enum class AppearancePreference {
     dark,
 };
 
-QString storedString(AppearancePreference value);
+// The cases in their listed order with their stored strings.
+inline constexpr auto appearancePreferenceTable = enumerationTable<AppearancePreference, "AppearancePreference">({
+    {AppearancePreference::system, QT_TRANSLATE_NOOP("AppearancePreference", "System")},
+    {AppearancePreference::light, QT_TRANSLATE_NOOP("AppearancePreference", "Light")},
+    {AppearancePreference::dark, QT_TRANSLATE_NOOP("AppearancePreference", "Dark")},
+});
+
+inline QString storedString(AppearancePreference value)
+{
+    return appearancePreferenceTable.storedString(value);
+}
+
 // The label shown for it (the stored text in English), in the user's language.
-QString displayName(AppearancePreference value);
-std::optional<AppearancePreference> appearancePreferenceFromStoredString(const QString &text);
+inline QString displayName(AppearancePreference value)
+{
+    return appearancePreferenceTable.displayName(value);
+}
+
+inline std::optional<AppearancePreference> appearancePreferenceFromStoredString(const QString &text)
+{
+    return appearancePreferenceTable.fromStoredString(text);
+}
 
 constexpr std::array<AppearancePreference, 3> allAppearancePreferences()
 {
-    return {AppearancePreference::system, AppearancePreference::light, AppearancePreference::dark};
+    return appearancePreferenceTable.values();
 }
 
-size_t qHash(AppearancePreference value, size_t seed = 0) noexcept;
+inline size_t qHash(AppearancePreference value, size_t seed = 0) noexcept
+{
+    return appearancePreferenceTable.hash(value, seed);
+}
 
 // The scheme the preference forces; nullopt for system (follow the desktop).
 std::optional<ColorScheme> colorScheme(AppearancePreference value);

@@ -21,7 +21,7 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
 
     QList<SegmentedPicker::Segment> alignments;
     for (CaptionAlignment alignment : allCaptionAlignments())
-        alignments.append({storedString(alignment), static_cast<int>(alignment)});
+        alignments.append({displayName(alignment), static_cast<int>(alignment)});
     m_alignment = new SegmentedPicker(tr("Text Alignment"), alignments, content());
     auto *alignmentRow = new QHBoxLayout;
     auto *alignmentLabel = new QLabel(content());

@@ -69,7 +69,7 @@ void InspectorCards::buildScopeCard()
     m_scopeCard->setObjectName(u"recipeScopeCard"_s);
     QList<SegmentedPicker::Segment> segments;
     for (RecipeScope scope : allRecipeScopes())
-        segments.append({storedString(scope), static_cast<int>(scope)});
+        segments.append({displayName(scope), static_cast<int>(scope)});
     m_scopePicker = new SegmentedPicker(tr("Apply Settings To"), segments, m_scopeCard);
     m_scopeCard->contentLayout()->addWidget(m_scopePicker);
     connect(m_scopePicker, &SegmentedPicker::chosen, this, [this](int tag) {
@@ -90,7 +90,7 @@ void InspectorCards::buildFrameCard()
 
     QList<SegmentedPicker::Segment> units;
     for (BorderUnit unit : allBorderUnits())
-        units.append({storedString(unit), static_cast<int>(unit)});
+        units.append({displayName(unit), static_cast<int>(unit)});
     m_unitPicker = new SegmentedPicker(tr("Measurement"), units);
     // 142 wide where the row has room; a narrow column shrinks it first, before its label.
     m_unitPicker->setMaximumWidth(unitPickerWidth);
@@ -138,7 +138,7 @@ void InspectorCards::buildCaptionCard()
     m_fontPicker->setAccessibleName(tr("Font"));
     m_fontPicker->setMaximumWidth(PositionPicker::maximumWidth);
     for (CaptionFont font : allCaptionFonts())
-        m_fontPicker->addItem(storedString(font), static_cast<int>(font));
+        m_fontPicker->addItem(displayName(font), static_cast<int>(font));
     controls->addWidget(InspectorCard::labelledRow(tr("Font"), m_fontPicker, m_captionControls));
     connect(m_fontPicker, &QComboBox::activated, this, [this](int row) {
         const auto font = static_cast<CaptionFont>(m_fontPicker->itemData(row).toInt());

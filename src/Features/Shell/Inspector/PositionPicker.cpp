@@ -2,8 +2,6 @@
 
 #include <QStandardItemModel>
 
-using namespace Qt::StringLiterals;
-
 namespace Tessary {
 
 namespace {
@@ -70,7 +68,7 @@ std::optional<CaptionPosition> PositionPicker::position() const
 
 QString PositionPicker::itemTitle(CaptionPosition position)
 {
-    return storedString(position).remove(u"Image · "_s).remove(u"Border · "_s);
+    return displayName(position);
 }
 
 } // namespace Tessary

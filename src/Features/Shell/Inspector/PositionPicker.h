@@ -33,7 +33,7 @@ public:
     // The model row of a position's item (section headers count as rows).
     int rowOf(CaptionPosition position) const;
 
-    // The item's title: the position's stored text without its prefix ("Top Left").
+    // The item's title: the position's place within its band ("Top Left"), displayName.
     static QString itemTitle(CaptionPosition position);
 
 signals:

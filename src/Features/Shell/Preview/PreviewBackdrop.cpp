@@ -3,12 +3,7 @@
 #include "Shared/UI/Palette.h"
 #include "Shared/UI/Preferences.h"
 
-#include <QCoreApplication>
-#include <QHashFunctions>
-
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
@@ -33,50 +28,7 @@ QColor foreground(PreviewBackdrop value, float onDark, float onLight)
     return usesLightForeground(value) ? QColor::fromRgbF(1, 1, 1, onDark) : QColor::fromRgbF(0, 0, 0, onLight);
 }
 
-// The stored texts are also the English labels: marked for translation here, translated only for
-// display, so that what is stored never depends on the language.
-const char *englishName(PreviewBackdrop value)
-{
-    switch (value) {
-    case PreviewBackdrop::black:
-        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Black");
-    case PreviewBackdrop::charcoal:
-        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Charcoal");
-    case PreviewBackdrop::gray:
-        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Gray");
-    case PreviewBackdrop::lightGray:
-        return QT_TRANSLATE_NOOP("PreviewBackdrop", "Light Gray");
-    case PreviewBackdrop::white:
-        return QT_TRANSLATE_NOOP("PreviewBackdrop", "White");
-    }
-    return "";
-}
-
 } // namespace
-
-QString storedString(PreviewBackdrop value)
-{
-    return QString::fromUtf8(englishName(value));
-}
-
-QString displayName(PreviewBackdrop value)
-{
-    return QCoreApplication::translate("PreviewBackdrop", englishName(value));
-}
-
-std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text)
-{
-    for (PreviewBackdrop value : allPreviewBackdrops()) {
-        if (storedString(value) == text)
-            return value;
-    }
-    return std::nullopt;
-}
-
-size_t qHash(PreviewBackdrop value, size_t seed) noexcept
-{
-    return ::qHash(storedString(value), seed);
-}
 
 QColor color(PreviewBackdrop value)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/EnumerationTable.h"
 #include "Shared/UI/ColorScheme.h"
 
 #include <QColor>
@@ -24,15 +25,34 @@ enum class PreviewBackdrop {
     white,
 };
 
-QString storedString(PreviewBackdrop value);
+// The cases in their listed order with their stored strings.
+inline constexpr auto previewBackdropTable = enumerationTable<PreviewBackdrop, "PreviewBackdrop">({
+    {PreviewBackdrop::black, QT_TRANSLATE_NOOP("PreviewBackdrop", "Black")},
+    {PreviewBackdrop::charcoal, QT_TRANSLATE_NOOP("PreviewBackdrop", "Charcoal")},
+    {PreviewBackdrop::gray, QT_TRANSLATE_NOOP("PreviewBackdrop", "Gray")},
+    {PreviewBackdrop::lightGray, QT_TRANSLATE_NOOP("PreviewBackdrop", "Light Gray")},
+    {PreviewBackdrop::white, QT_TRANSLATE_NOOP("PreviewBackdrop", "White")},
+});
+
+inline QString storedString(PreviewBackdrop value)
+{
+    return previewBackdropTable.storedString(value);
+}
+
 // The label shown for it (the stored text in English), in the user's language.
-QString displayName(PreviewBackdrop value);
-std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text);
+inline QString displayName(PreviewBackdrop value)
+{
+    return previewBackdropTable.displayName(value);
+}
+
+inline std::optional<PreviewBackdrop> previewBackdropFromStoredString(const QString &text)
+{
+    return previewBackdropTable.fromStoredString(text);
+}
 
 constexpr std::array<PreviewBackdrop, 5> allPreviewBackdrops()
 {
-    return {PreviewBackdrop::black, PreviewBackdrop::charcoal, PreviewBackdrop::gray, PreviewBackdrop::lightGray,
-            PreviewBackdrop::white};
+    return previewBackdropTable.values();
 }
 
 // The cases the backdrop menu offers, in its order.
@@ -41,7 +61,10 @@ constexpr std::array<PreviewBackdrop, 3> selectablePreviewBackdrops()
     return {PreviewBackdrop::black, PreviewBackdrop::gray, PreviewBackdrop::white};
 }
 
-size_t qHash(PreviewBackdrop value, size_t seed = 0) noexcept;
+inline size_t qHash(PreviewBackdrop value, size_t seed = 0) noexcept
+{
+    return previewBackdropTable.hash(value, seed);
+}
 
 // The backdrop's fixed colour (Palette::Backdrop).
 QColor color(PreviewBackdrop value);
