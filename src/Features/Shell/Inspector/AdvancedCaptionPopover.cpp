@@ -12,11 +12,9 @@ using namespace Qt::StringLiterals;
 namespace Tessary {
 
 AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *parent)
-    : AdvancedSettingsPopover(tr("Advanced Caption Settings"), QString(), new QWidget, parent)
+    : AdvancedSettingsPopover(tr("Advanced Caption Settings"), QString(), parent)
     , m_recipe(std::move(recipe))
 {
-    auto *rows = new QVBoxLayout(content());
-    rows->setContentsMargins(0, 0, 0, 0);
     const RenderRecipe shown = m_recipe.get ? m_recipe.get() : RenderRecipe{};
 
     QList<SegmentedPicker::Segment> alignments;
@@ -30,7 +28,7 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
     alignmentLabel->setBuddy(m_alignment);
     alignmentRow->addWidget(alignmentLabel);
     alignmentRow->addWidget(m_alignment, 1);
-    rows->addLayout(alignmentRow);
+    rows()->addLayout(alignmentRow);
     connect(m_alignment, &SegmentedPicker::chosen, this, [this](int tag) {
         const auto alignment = static_cast<CaptionAlignment>(tag);
         if (m_recipe.get().captionAlignment != alignment)
@@ -38,24 +36,13 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
         m_alignment->setCurrent(static_cast<int>(m_recipe.get().captionAlignment));
     });
 
-    const auto addRow
-        = [this, rows](const QString &title, double value, ClosedRange range, double step, const QString &suffix,
-                       double multiplier, int digits, double RenderRecipe::*field) {
-              auto *row = new PreciseSlider(title, value, range, step, suffix, multiplier, digits, content());
-              rows->addWidget(row);
-              connect(row, &PreciseSlider::valueEdited, this, [this, field](double edited) {
-                  m_recipe.edit([field, edited](RenderRecipe &changed) { changed.*field = edited; });
-              });
-              return row;
-          };
-    m_lineSpacing = addRow(tr("Line spacing"), shown.captionLineSpacing, {0, 60}, 1, u"px"_s, 1, 0,
-                           &RenderRecipe::captionLineSpacing);
-    m_horizontalPadding = addRow(tr("Horizontal padding"), shown.captionPadding, {0, 1500}, 1, u"px"_s, 1, 0,
-                                 &RenderRecipe::captionPadding);
-    m_verticalPadding = addRow(tr("Vertical padding"), shown.captionVerticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
-                               &RenderRecipe::captionVerticalPadding);
-    m_opacity
-        = addRow(tr("Opacity"), shown.captionOpacity, {0, 1}, 0.01, u"%"_s, 100, 0, &RenderRecipe::captionOpacity);
+    m_lineSpacing
+        = addSliderRow({tr("Line spacing"), {0, 60}, 1, u"px"_s}, m_recipe, &RenderRecipe::captionLineSpacing);
+    m_horizontalPadding
+        = addSliderRow({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, m_recipe, &RenderRecipe::captionPadding);
+    m_verticalPadding = addSliderRow({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, m_recipe,
+                                     &RenderRecipe::captionVerticalPadding);
+    m_opacity = addSliderRow({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, m_recipe, &RenderRecipe::captionOpacity);
     alignTitles({alignmentLabel, m_lineSpacing->titleLabel(), m_horizontalPadding->titleLabel(),
                  m_verticalPadding->titleLabel(), m_opacity->titleLabel()});
     setRecipe(shown);

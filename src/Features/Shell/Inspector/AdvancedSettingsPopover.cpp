@@ -1,6 +1,7 @@
 #include "Features/Shell/Inspector/AdvancedSettingsPopover.h"
 
 #include "Shared/UI/Palette.h"
+#include "Shared/UI/PreciseSlider.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QLabel>
@@ -10,10 +11,8 @@
 
 namespace Tessary {
 
-AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QString &explanation, QWidget *content,
-                                                 QWidget *parent)
+AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QString &explanation, QWidget *parent)
     : QWidget(parent)
-    , m_content(content)
 {
     setFixedWidth(fixedWidth);
     setAccessibleName(title);
@@ -35,10 +34,20 @@ AdvancedSettingsPopover::AdvancedSettingsPopover(const QString &title, const QSt
     Palette::followTextColor(m_explanation, Palette::TextColor::secondary);
     layout->addWidget(m_explanation);
 
-    if (content) {
-        content->setParent(this);
-        layout->addWidget(content);
-    }
+    m_content = new QWidget(this);
+    m_rows = new QVBoxLayout(m_content);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content);
+}
+
+PreciseSlider *AdvancedSettingsPopover::addSliderRow(const SliderRow &row, double value,
+                                                     std::function<void(double)> write)
+{
+    auto *slider
+        = new PreciseSlider(row.title, value, row.range, row.step, row.suffix, row.multiplier, row.digits, m_content);
+    m_rows->addWidget(slider);
+    connect(slider, &PreciseSlider::valueEdited, this, std::move(write));
+    return slider;
 }
 
 QString AdvancedSettingsPopover::title() const

@@ -4,35 +4,21 @@
 
 #include <QLabel>
 
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 namespace Tessary {
 
 LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
-    : AdvancedSettingsPopover(tr("Advanced Logo Settings"), QString(), new QWidget, parent)
+    : AdvancedSettingsPopover(tr("Advanced Logo Settings"), QString(), parent)
     , m_logo(std::move(logo))
 {
-    auto *rows = new QVBoxLayout(content());
-    rows->setContentsMargins(0, 0, 0, 0);
     const LogoConfiguration shown = m_logo.get ? m_logo.get() : LogoConfiguration{};
-    const auto addRow
-        = [this, rows](const QString &title, double value, ClosedRange range, double step, const QString &suffix,
-                       double multiplier, int digits, double LogoConfiguration::*field) {
-              auto *row = new PreciseSlider(title, value, range, step, suffix, multiplier, digits, content());
-              rows->addWidget(row);
-              connect(row, &PreciseSlider::valueEdited, this, [this, field](double edited) {
-                  m_logo.edit([field, edited](LogoConfiguration &configuration) { configuration.*field = edited; });
-              });
-              return row;
-          };
-    m_width = addRow(tr("Width"), shown.widthPercent, {2, 60}, 0.5, u"%"_s, 1, 1, &LogoConfiguration::widthPercent);
-    m_horizontalPadding = addRow(tr("Horizontal padding"), shown.horizontalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
-                                 &LogoConfiguration::horizontalPadding);
-    m_verticalPadding = addRow(tr("Vertical padding"), shown.verticalPadding, {0, 1500}, 1, u"px"_s, 1, 0,
-                               &LogoConfiguration::verticalPadding);
-    m_opacity = addRow(tr("Opacity"), shown.opacity, {0, 1}, 0.01, u"%"_s, 100, 0, &LogoConfiguration::opacity);
+    m_width = addSliderRow({tr("Width"), {2, 60}, 0.5, u"%"_s, 1, 1}, m_logo, &LogoConfiguration::widthPercent);
+    m_horizontalPadding = addSliderRow({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, m_logo,
+                                       &LogoConfiguration::horizontalPadding);
+    m_verticalPadding
+        = addSliderRow({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, m_logo, &LogoConfiguration::verticalPadding);
+    m_opacity = addSliderRow({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, m_logo, &LogoConfiguration::opacity);
     alignTitles({m_width->titleLabel(), m_horizontalPadding->titleLabel(), m_verticalPadding->titleLabel(),
                  m_opacity->titleLabel()});
     setLogo(shown);
