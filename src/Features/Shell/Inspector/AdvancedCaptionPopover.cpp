@@ -36,13 +36,12 @@ AdvancedCaptionPopover::AdvancedCaptionPopover(RecipeBinding recipe, QWidget *pa
         m_alignment->setCurrent(static_cast<int>(m_recipe.get().captionAlignment));
     });
 
-    m_lineSpacing
-        = addSliderRow({tr("Line spacing"), {0, 60}, 1, u"px"_s}, m_recipe, &RenderRecipe::captionLineSpacing);
+    m_lineSpacing = m_sliders.add({tr("Line spacing"), {0, 60}, 1, u"px"_s}, &RenderRecipe::captionLineSpacing);
     m_horizontalPadding
-        = addSliderRow({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, m_recipe, &RenderRecipe::captionPadding);
-    m_verticalPadding = addSliderRow({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, m_recipe,
-                                     &RenderRecipe::captionVerticalPadding);
-    m_opacity = addSliderRow({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, m_recipe, &RenderRecipe::captionOpacity);
+        = m_sliders.add({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, &RenderRecipe::captionPadding);
+    m_verticalPadding
+        = m_sliders.add({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, &RenderRecipe::captionVerticalPadding);
+    m_opacity = m_sliders.add({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, &RenderRecipe::captionOpacity);
     alignTitles({alignmentLabel, m_lineSpacing->titleLabel(), m_horizontalPadding->titleLabel(),
                  m_verticalPadding->titleLabel(), m_opacity->titleLabel()});
     setRecipe(shown);
@@ -52,10 +51,7 @@ void AdvancedCaptionPopover::setRecipe(const RenderRecipe &recipe)
 {
     setExplanation(explanationFor(recipe.captionPosition));
     m_alignment->setCurrent(static_cast<int>(recipe.captionAlignment));
-    m_lineSpacing->setValue(recipe.captionLineSpacing);
-    m_horizontalPadding->setValue(recipe.captionPadding);
-    m_verticalPadding->setValue(recipe.captionVerticalPadding);
-    m_opacity->setValue(recipe.captionOpacity);
+    m_sliders.show(recipe);
 }
 
 QString AdvancedCaptionPopover::explanationFor(CaptionPosition position)

@@ -6,7 +6,6 @@
 
 namespace Tessary {
 
-class PreciseSlider;
 class SegmentedPicker;
 
 // The caption card's advanced settings: "Advanced Caption Settings", an explanation that follows
@@ -34,6 +33,7 @@ public:
 
 private:
     RecipeBinding m_recipe;
+    BoundSliderRows<RenderRecipe> m_sliders{*this, m_recipe};
     SegmentedPicker *m_alignment = nullptr;
     PreciseSlider *m_lineSpacing = nullptr;
     PreciseSlider *m_horizontalPadding = nullptr;

@@ -2,19 +2,19 @@
 
 #include "Features/Shell/Inspector/Binding.h"
 #include "Shared/UI/ClosedRange.h"
+#include "Shared/UI/PreciseSlider.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QVBoxLayout;
 
 namespace Tessary {
-
-class PreciseSlider;
 
 // The common frame of a settings popover: its title (TypeScale::popoverTitle), an explanation
 // (TypeScale::secondary, secondary text colour, wrapped) and the controls below, 14 apart, with
@@ -56,27 +56,51 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
     // Adds a number row below the rows, showing `value`; every edit of it goes to `write` at
     // once, also during a drag.
     PreciseSlider *addSliderRow(const SliderRow &row, double value, std::function<void(double)> write);
-
-    // The same for one field of a bound value: shows the field of the value read now, and writes
-    // every edit into that field through the binding, which must outlive the popover.
-    template<typename Value>
-    PreciseSlider *addSliderRow(const SliderRow &row, const Binding<Value> &binding, double Value::*field)
-    {
-        const Value shown = binding.get ? binding.get() : Value{};
-        return addSliderRow(row, shown.*field, [&binding, field](double edited) {
-            binding.edit([field, edited](Value &value) { value.*field = edited; });
-        });
-    }
 
 private:
     QLabel *m_title = nullptr;
     QLabel *m_explanation = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
+};
+
+// The number rows of a popover that stand for fields of one bound value: each row shows its field
+// and writes every edit into it through the binding at once; show() shows a value in them all
+// without writing anything. The popover and the binding must outlive the rows' edits.
+template<typename Value>
+class BoundSliderRows
+{
+public:
+    BoundSliderRows(AdvancedSettingsPopover &popover, const Binding<Value> &binding)
+        : m_popover(popover)
+        , m_binding(binding)
+    { }
+
+    // Adds the row for `field` below the popover's rows, showing the field of the value read now.
+    PreciseSlider *add(const AdvancedSettingsPopover::SliderRow &row, double Value::*field)
+    {
+        const Value shown = m_binding.get ? m_binding.get() : Value{};
+        const Binding<Value> *binding = &m_binding;
+        PreciseSlider *slider = m_popover.addSliderRow(row, shown.*field, [binding, field](double edited) {
+            binding->edit([field, edited](Value &value) { value.*field = edited; });
+        });
+        m_rows.append({slider, field});
+        return slider;
+    }
+
+    void show(const Value &value) const
+    {
+        for (const auto &[slider, field] : m_rows)
+            slider->setValue(value.*field);
+    }
+
+private:
+    AdvancedSettingsPopover &m_popover;
+    const Binding<Value> &m_binding;
+    QList<std::pair<PreciseSlider *, double Value::*>> m_rows;
 };
 
 } // namespace Tessary

@@ -13,12 +13,12 @@ LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
     , m_logo(std::move(logo))
 {
     const LogoConfiguration shown = m_logo.get ? m_logo.get() : LogoConfiguration{};
-    m_width = addSliderRow({tr("Width"), {2, 60}, 0.5, u"%"_s, 1, 1}, m_logo, &LogoConfiguration::widthPercent);
-    m_horizontalPadding = addSliderRow({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, m_logo,
-                                       &LogoConfiguration::horizontalPadding);
+    m_width = m_sliders.add({tr("Width"), {2, 60}, 0.5, u"%"_s, 1, 1}, &LogoConfiguration::widthPercent);
+    m_horizontalPadding
+        = m_sliders.add({tr("Horizontal padding"), {0, 1500}, 1, u"px"_s}, &LogoConfiguration::horizontalPadding);
     m_verticalPadding
-        = addSliderRow({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, m_logo, &LogoConfiguration::verticalPadding);
-    m_opacity = addSliderRow({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, m_logo, &LogoConfiguration::opacity);
+        = m_sliders.add({tr("Vertical padding"), {0, 1500}, 1, u"px"_s}, &LogoConfiguration::verticalPadding);
+    m_opacity = m_sliders.add({tr("Opacity"), {0, 1}, 0.01, u"%"_s, 100}, &LogoConfiguration::opacity);
     alignTitles({m_width->titleLabel(), m_horizontalPadding->titleLabel(), m_verticalPadding->titleLabel(),
                  m_opacity->titleLabel()});
     setLogo(shown);
@@ -27,10 +27,7 @@ LogoAdvancedPopover::LogoAdvancedPopover(LogoBinding logo, QWidget *parent)
 void LogoAdvancedPopover::setLogo(const LogoConfiguration &logo)
 {
     setExplanation(explanationFor(logo.position));
-    m_width->setValue(logo.widthPercent);
-    m_horizontalPadding->setValue(logo.horizontalPadding);
-    m_verticalPadding->setValue(logo.verticalPadding);
-    m_opacity->setValue(logo.opacity);
+    m_sliders.show(logo);
 }
 
 QString LogoAdvancedPopover::explanationFor(CaptionPosition position)

@@ -6,8 +6,6 @@
 
 namespace Tessary {
 
-class PreciseSlider;
-
 // The logo card's advanced settings: "Advanced Logo Settings", an explanation that follows the
 // logo's position (frame edge for a border position, image edge for an image position) and four
 // number rows: width (2…60 %, step 0.5, one digit), horizontal and vertical padding (0…1500 px)
@@ -34,6 +32,7 @@ public:
 
 private:
     LogoBinding m_logo;
+    BoundSliderRows<LogoConfiguration> m_sliders{*this, m_logo};
     PreciseSlider *m_width = nullptr;
     PreciseSlider *m_horizontalPadding = nullptr;
     PreciseSlider *m_verticalPadding = nullptr;
