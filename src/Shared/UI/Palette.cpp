@@ -75,77 +75,110 @@ TextColorFollower *followerOf(QWidget *widget)
                                                   Qt::FindDirectChildrenOnly);
 }
 
-void setGroupColors(QPalette &palette, QPalette::ColorGroup group, const QColor &window, const QColor &text,
-                    const QColor &base, const QColor &button)
+// The colours of one scheme's palette.
+struct SchemeColors
 {
-    palette.setColor(group, QPalette::Window, window);
-    palette.setColor(group, QPalette::WindowText, text);
-    palette.setColor(group, QPalette::Base, base);
-    palette.setColor(group, QPalette::Text, text);
-    palette.setColor(group, QPalette::Button, button);
-    palette.setColor(group, QPalette::ButtonText, text);
+    QColor window;
+    QColor text;
+    QColor base;
+    QColor button;
+    QColor disabledText;
+    QColor alternateBase;
+    QColor toolTipBase;
+    QColor placeholderText;
+    QColor brightText;
+    QColor light;
+    QColor midlight;
+    QColor mid;
+    QColor dark;
+    QColor shadow;
+    QColor highlight;
+    QColor highlightedText;
+    QColor disabledHighlight;
+    QColor link;
+    QColor linkVisited;
+};
+
+QPalette paletteOf(const SchemeColors &colors)
+{
+    QPalette p;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, colors.window);
+        p.setColor(group, QPalette::WindowText, colors.text);
+        p.setColor(group, QPalette::Base, colors.base);
+        p.setColor(group, QPalette::Text, colors.text);
+        p.setColor(group, QPalette::Button, colors.button);
+        p.setColor(group, QPalette::ButtonText, colors.text);
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, colors.disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, colors.disabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, colors.disabledText);
+    p.setColor(QPalette::AlternateBase, colors.alternateBase);
+    p.setColor(QPalette::ToolTipBase, colors.toolTipBase);
+    p.setColor(QPalette::ToolTipText, colors.text);
+    p.setColor(QPalette::PlaceholderText, colors.placeholderText);
+    p.setColor(QPalette::BrightText, colors.brightText);
+    p.setColor(QPalette::Light, colors.light);
+    p.setColor(QPalette::Midlight, colors.midlight);
+    p.setColor(QPalette::Mid, colors.mid);
+    p.setColor(QPalette::Dark, colors.dark);
+    p.setColor(QPalette::Shadow, colors.shadow);
+    p.setColor(QPalette::Highlight, colors.highlight);
+    p.setColor(QPalette::HighlightedText, colors.highlightedText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, colors.disabledHighlight);
+    p.setColor(QPalette::Link, colors.link);
+    p.setColor(QPalette::LinkVisited, colors.linkVisited);
+    return p;
 }
 
 QPalette lightPalette()
 {
-    QPalette p;
-    const QColor window(0xef, 0xef, 0xf0);
-    const QColor text(0x1c, 0x1c, 0x1e);
-    const QColor base(0xff, 0xff, 0xff);
-    const QColor button(0xe8, 0xe8, 0xea);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        setGroupColors(p, group, window, text, base, button);
-    const QColor disabledText(0x9a, 0x9a, 0x9e);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    p.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf6));
-    p.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xf0));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x84));
-    p.setColor(QPalette::BrightText, QColor(0xd0, 0x20, 0x20));
-    p.setColor(QPalette::Light, QColor(0xff, 0xff, 0xff));
-    p.setColor(QPalette::Midlight, QColor(0xf4, 0xf4, 0xf5));
-    p.setColor(QPalette::Mid, QColor(0xb8, 0xb8, 0xbc));
-    p.setColor(QPalette::Dark, QColor(0x9c, 0x9c, 0xa0));
-    p.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x79));
-    p.setColor(QPalette::Highlight, QColor(0x2a, 0x74, 0xd0));
-    p.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xc4, 0xc4, 0xc8));
-    p.setColor(QPalette::Link, QColor(0x1a, 0x5f, 0xb4));
-    p.setColor(QPalette::LinkVisited, QColor(0x6a, 0x3f, 0xb0));
-    return p;
+    return paletteOf({
+        .window = QColor(0xef, 0xef, 0xf0),
+        .text = QColor(0x1c, 0x1c, 0x1e),
+        .base = QColor(0xff, 0xff, 0xff),
+        .button = QColor(0xe8, 0xe8, 0xea),
+        .disabledText = QColor(0x9a, 0x9a, 0x9e),
+        .alternateBase = QColor(0xf5, 0xf5, 0xf6),
+        .toolTipBase = QColor(0xff, 0xff, 0xf0),
+        .placeholderText = QColor(0x80, 0x80, 0x84),
+        .brightText = QColor(0xd0, 0x20, 0x20),
+        .light = QColor(0xff, 0xff, 0xff),
+        .midlight = QColor(0xf4, 0xf4, 0xf5),
+        .mid = QColor(0xb8, 0xb8, 0xbc),
+        .dark = QColor(0x9c, 0x9c, 0xa0),
+        .shadow = QColor(0x76, 0x76, 0x79),
+        .highlight = QColor(0x2a, 0x74, 0xd0),
+        .highlightedText = QColor(0xff, 0xff, 0xff),
+        .disabledHighlight = QColor(0xc4, 0xc4, 0xc8),
+        .link = QColor(0x1a, 0x5f, 0xb4),
+        .linkVisited = QColor(0x6a, 0x3f, 0xb0),
+    });
 }
 
 QPalette darkPalette()
 {
-    QPalette p;
-    const QColor window(0x30, 0x30, 0x33);
-    const QColor text(0xec, 0xec, 0xee);
-    const QColor base(0x1f, 0x1f, 0x22);
-    const QColor button(0x3b, 0x3b, 0x3f);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        setGroupColors(p, group, window, text, base, button);
-    const QColor disabledText(0x7c, 0x7c, 0x80);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    p.setColor(QPalette::AlternateBase, QColor(0x29, 0x29, 0x2c));
-    p.setColor(QPalette::ToolTipBase, QColor(0x3b, 0x3b, 0x3f));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8e));
-    p.setColor(QPalette::BrightText, QColor(0xff, 0x6b, 0x6b));
-    p.setColor(QPalette::Light, QColor(0x52, 0x52, 0x56));
-    p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x49));
-    p.setColor(QPalette::Mid, QColor(0x28, 0x28, 0x2b));
-    p.setColor(QPalette::Dark, QColor(0x1a, 0x1a, 0x1c));
-    p.setColor(QPalette::Shadow, QColor(0x00, 0x00, 0x00));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7b, 0xd8));
-    p.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x4a, 0x4a, 0x4e));
-    p.setColor(QPalette::Link, QColor(0x62, 0xa8, 0xff));
-    p.setColor(QPalette::LinkVisited, QColor(0xb4, 0x8c, 0xff));
-    return p;
+    return paletteOf({
+        .window = QColor(0x30, 0x30, 0x33),
+        .text = QColor(0xec, 0xec, 0xee),
+        .base = QColor(0x1f, 0x1f, 0x22),
+        .button = QColor(0x3b, 0x3b, 0x3f),
+        .disabledText = QColor(0x7c, 0x7c, 0x80),
+        .alternateBase = QColor(0x29, 0x29, 0x2c),
+        .toolTipBase = QColor(0x3b, 0x3b, 0x3f),
+        .placeholderText = QColor(0x8a, 0x8a, 0x8e),
+        .brightText = QColor(0xff, 0x6b, 0x6b),
+        .light = QColor(0x52, 0x52, 0x56),
+        .midlight = QColor(0x45, 0x45, 0x49),
+        .mid = QColor(0x28, 0x28, 0x2b),
+        .dark = QColor(0x1a, 0x1a, 0x1c),
+        .shadow = QColor(0x00, 0x00, 0x00),
+        .highlight = QColor(0x2f, 0x7b, 0xd8),
+        .highlightedText = QColor(0xff, 0xff, 0xff),
+        .disabledHighlight = QColor(0x4a, 0x4a, 0x4e),
+        .link = QColor(0x62, 0xa8, 0xff),
+        .linkVisited = QColor(0xb4, 0x8c, 0xff),
+    });
 }
 
 } // namespace
