@@ -1,5 +1,6 @@
 #include "App/Window/AddPhotosMenuButton.h"
 
+#include "Shared/UI/AccessibleFactory.h"
 #include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Icons.h"
 
@@ -65,11 +66,7 @@ QAccessibleInterface *addPhotosMenuAccessibleFactory(const QString &className, Q
 AddPhotosMenuButton::AddPhotosMenuButton(QWidget *parent)
     : QToolButton(parent)
 {
-    static const bool s_factoryInstalled = [] {
-        QAccessible::installFactory(&addPhotosMenuAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(s_factoryInstalled);
+    installAccessibleFactoryOnce<&addPhotosMenuAccessibleFactory>();
 
     setObjectName(u"addPhotosMenu"_s);
     setText(tr("Add"));

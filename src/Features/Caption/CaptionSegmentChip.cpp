@@ -1,5 +1,6 @@
 #include "Features/Caption/CaptionSegmentChip.h"
 
+#include "Shared/UI/AccessibleFactory.h"
 #include "Shared/UI/Icons.h"
 #include "Shared/UI/Motion.h"
 #include "Shared/UI/Palette.h"
@@ -385,11 +386,7 @@ CaptionSegmentChip::CaptionSegmentChip(const CaptionSegment &segment, QWidget *c
     , m_segment(segment)
     , m_coordinateSpace(coordinateSpace)
 {
-    static const bool s_factoryInstalled = [] {
-        QAccessible::installFactory(&chipAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(s_factoryInstalled);
+    installAccessibleFactoryOnce<&chipAccessibleFactory>();
 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *outer = new QHBoxLayout(this);

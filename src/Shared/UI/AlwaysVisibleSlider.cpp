@@ -1,11 +1,11 @@
 #include "Shared/UI/AlwaysVisibleSlider.h"
 
+#include "Shared/UI/AccessibleFactory.h"
+#include "Shared/UI/AccessibleValueWidget.h"
 #include "Shared/UI/FocusRing.h"
 #include "Shared/UI/Shade.h"
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,13 +32,11 @@ constexpr qreal thumbShadowOffset = 1;
 
 // The standard slider a screen reader sees in place of the drawing. Its changes go through the
 // same write as a drag.
-class AlwaysVisibleSliderAccessible
-    : public QAccessibleWidget
-    , public QAccessibleValueInterface
+class AlwaysVisibleSliderAccessible : public AccessibleValueWidget
 {
 public:
     explicit AlwaysVisibleSliderAccessible(AlwaysVisibleSlider *slider)
-        : QAccessibleWidget(slider, QAccessible::Slider)
+        : AccessibleValueWidget(slider, QAccessible::Slider)
     { }
 
     QString text(QAccessible::Text kind) const override
@@ -48,13 +46,6 @@ public:
         if (kind == QAccessible::Value)
             return slider()->displayValue();
         return QAccessibleWidget::text(kind);
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QVariant currentValue() const override { return slider()->value(); }
@@ -110,11 +101,7 @@ AlwaysVisibleSlider::AlwaysVisibleSlider(const QString &title, double value, Clo
     , m_displayValue(displayValue)
     , m_thumbDiameter(thumbDiameter)
 {
-    static const bool s_factoryInstalled = [] {
-        QAccessible::installFactory(&alwaysVisibleSliderAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(s_factoryInstalled);
+    installAccessibleFactoryOnce<&alwaysVisibleSliderAccessibleFactory>();
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(minimumAreaWidth);

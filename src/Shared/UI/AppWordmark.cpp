@@ -1,5 +1,6 @@
 #include "Shared/UI/AppWordmark.h"
 
+#include "Shared/UI/AccessibleFactory.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QAccessible>
@@ -43,11 +44,7 @@ QAccessibleInterface *wordmarkAccessibleFactory(const QString &className, QObjec
 AppWordmark::AppWordmark(QWidget *parent)
     : QLabel(parent)
 {
-    static const bool s_factoryInstalled = [] {
-        QAccessible::installFactory(&wordmarkAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(s_factoryInstalled);
+    installAccessibleFactoryOnce<&wordmarkAccessibleFactory>();
 
     setTextFormat(Qt::PlainText);
     setText(name());

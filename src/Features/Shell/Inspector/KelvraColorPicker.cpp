@@ -2,6 +2,7 @@
 
 #include "Features/Shell/Inspector/ColorSwatchPainting.h"
 #include "Features/Shell/Inspector/InlineColorEditor.h"
+#include "Shared/UI/AccessibleFactory.h"
 #include "Shared/UI/AnchoredPopover.h"
 
 #include <QAbstractButton>
@@ -85,11 +86,7 @@ KelvraColorPicker::KelvraColorPicker(const QString &title, const RGBAColor &colo
     , m_title(title)
     , m_color(color)
 {
-    static const bool s_factoryInstalled = [] {
-        QAccessible::installFactory(&pickerSwatchAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(s_factoryInstalled);
+    installAccessibleFactoryOnce<&pickerSwatchAccessibleFactory>();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,11 @@
 #include "Features/Shell/Preview/ExportProgressOverlay.h"
 
+#include "Shared/UI/AccessibleFactory.h"
+#include "Shared/UI/AccessibleValueWidget.h"
 #include "Shared/UI/TranslucentCard.h"
 #include "Shared/UI/TypeScale.h"
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -39,13 +39,11 @@ public:
     QString spokenValue;
 };
 
-class AccessibleExportProgressBar
-    : public QAccessibleWidget
-    , public QAccessibleValueInterface
+class AccessibleExportProgressBar : public AccessibleValueWidget
 {
 public:
     explicit AccessibleExportProgressBar(ExportProgressBar *bar)
-        : QAccessibleWidget(bar, QAccessible::ProgressBar)
+        : AccessibleValueWidget(bar, QAccessible::ProgressBar)
     { }
 
     QString text(QAccessible::Text kind) const override
@@ -53,13 +51,6 @@ public:
         if (kind == QAccessible::Value)
             return bar()->spokenValue;
         return QAccessibleWidget::text(kind);
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QVariant currentValue() const override { return bar()->value(); }
@@ -77,15 +68,6 @@ QAccessibleInterface *exportProgressBarAccessible(const QString &, QObject *obje
     if (auto *bar = dynamic_cast<ExportProgressBar *>(object))
         return new AccessibleExportProgressBar(bar);
     return nullptr;
-}
-
-void installAccessibleFactoryOnce()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&exportProgressBarAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 // One line of text that asks for its whole width but, given less, is cut off with an ellipsis
@@ -134,7 +116,7 @@ private:
 ExportProgressOverlay::ExportProgressOverlay(QWidget *pane)
     : QWidget(pane)
 {
-    installAccessibleFactoryOnce();
+    installAccessibleFactoryOnce<&exportProgressBarAccessible>();
     setObjectName(u"exportProgressOverlay"_s);
     // Clicks on the dimmed pane go nowhere while the export runs.
     setAttribute(Qt::WA_NoMousePropagation);

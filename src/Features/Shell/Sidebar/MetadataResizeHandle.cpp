@@ -1,9 +1,10 @@
 #include "Features/Shell/Sidebar/MetadataResizeHandle.h"
 
+#include "Shared/UI/AccessibleFactory.h"
+#include "Shared/UI/AccessibleValueWidget.h"
 #include "Shared/UI/Palette.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,13 +19,11 @@ namespace Tessary {
 namespace {
 
 // The handle as a slider: the height is its value, the drag strip has no other meaning.
-class AccessibleMetadataResizeHandle
-    : public QAccessibleWidget
-    , public QAccessibleValueInterface
+class AccessibleMetadataResizeHandle : public AccessibleValueWidget
 {
 public:
     explicit AccessibleMetadataResizeHandle(MetadataResizeHandle *handle)
-        : QAccessibleWidget(handle, QAccessible::Slider)
+        : AccessibleValueWidget(handle, QAccessible::Slider)
     { }
 
     QString text(QAccessible::Text kind) const override
@@ -32,13 +31,6 @@ public:
         if (kind == QAccessible::Value)
             return MetadataResizeHandle::accessibleValueText(handle()->heightValue());
         return QAccessibleWidget::text(kind);
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QVariant currentValue() const override { return handle()->heightValue(); }
@@ -80,21 +72,12 @@ QAccessibleInterface *metadataResizeHandleAccessible(const QString &, QObject *o
     return nullptr;
 }
 
-void installAccessibleFactoryOnce()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&metadataResizeHandleAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 MetadataResizeHandle::MetadataResizeHandle(QWidget *parent)
     : QWidget(parent)
 {
-    installAccessibleFactoryOnce();
+    installAccessibleFactoryOnce<&metadataResizeHandleAccessible>();
     setObjectName(u"metadataResizeHandle"_s);
     setToolTip(tr("Drag to resize the metadata panel"));
     setAccessibleName(tr("Resize metadata panel"));
