@@ -4,6 +4,7 @@
 #include "Persistence/PresetPayload.h"
 #include "Persistence/SandboxAccessBroker.h"
 #include "Platform/NaturalOrder.h"
+#include "Platform/WorkerPool.h"
 #include "Shared/UserFacingError.h"
 
 #include "Support/EventLoopWaiting.h"
@@ -447,6 +448,8 @@ TEST_F(PhotoSessionTest, ASessionDestroyedDuringAnImportDropsItsResult)
     future.waitForFinished();
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
+    // The scan may still be returning from the fake importer, which goes with the test.
+    EXPECT_TRUE(WorkerPool::waitForAll(std::chrono::seconds(30)));
 }
 
 // A scan or a load that blocks until it is asked to stop (20 s at most: a hang guard only) and
